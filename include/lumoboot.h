@@ -1,0 +1,11 @@
+/* liblumoboot: support library of the switch's command-line shell and of the
+ * processes serving its commands. One header for the whole C API; it compiles
+ * as C99 and as C++. */
+#ifndef LUMOBOOT_H
+#define LUMOBOOT_H
+
+#include "lumoboot/common.h"
+#include "lumoboot/tree.h"
+#include "lumoboot/strutil.h"
+
+#endif

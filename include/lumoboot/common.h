@@ -1,0 +1,32 @@
+/* Shared definitions of the public headers: export marker, C linkage and
+ * compile-time checks that work in C99 and in C++. */
+#ifndef LUMOBOOT_COMMON_H
+#define LUMOBOOT_COMMON_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define LUMO_API __attribute__((visibility("default")))
+#else
+#define LUMO_API
+#endif
+
+#ifdef __cplusplus
+#define LUMO_BEGIN_DECLS extern "C" {
+#define LUMO_END_DECLS }
+#else
+#define LUMO_BEGIN_DECLS
+#define LUMO_END_DECLS
+#endif
+
+/* Compile-time check usable at file scope in C99 (no _Static_assert there). */
+#ifdef __cplusplus
+#define LUMO_STATIC_ASSERT(cond, name) static_assert(cond, #name)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define LUMO_STATIC_ASSERT(cond, name) _Static_assert(cond, #name)
+#else
+#define LUMO_STATIC_ASSERT(cond, name) typedef char lumo_static_assert_##name[(cond) ? 1 : -1]
+#endif
+
+#endif

@@ -1,0 +1,53 @@
+/* Null-tolerant string helpers for fixed-size text fields, heap copies,
+ * trimming and number conversions. */
+#ifndef LUMOBOOT_STRUTIL_H
+#define LUMOBOOT_STRUTIL_H
+
+#include "lumoboot/common.h"
+
+LUMO_BEGIN_DECLS
+
+/* Size of the work area of strtrim; longer texts are reported. */
+#define STRING_BUFFER_SIZE 1024
+
+/* Length of `text`; 0 for null. */
+LUMO_API size_t robust_strlen(const char *text);
+/* Copies `src` with its terminator into `dst` without any bound; a null
+ * source makes `dst` empty. `dst` must not be null. */
+LUMO_API void robust_strcpy(char *dst, const char *src);
+/* Copies at most n - 1 characters of `src` into `dst`, zero-fills the rest of
+ * the first n - 1 bytes and terminates at dst[n - 1]. A null source only
+ * empties `dst` (its first byte). n must be at least 1. */
+LUMO_API void robust_strncpy(char *dst, const char *src, size_t n);
+/* Appends `src` to the text in `dst` so that the whole stays within n bytes,
+ * terminator included; nothing changes when no room is left. A null source
+ * appends nothing. `dst` must hold a terminated text. */
+LUMO_API void robust_strncat(char *dst, const char *src, int n);
+/* Case-insensitive comparison in which null orders after every text:
+ * -1 when b is null (even when a is null too), 1 when only a is null,
+ * otherwise strcasecmp(a, b). */
+LUMO_API int robust_strcasecmp(const char *a, const char *b);
+/* Heap copy of `text` (not null), to be released with free; null when the
+ * allocation fails. */
+LUMO_API char *create_str(const char *text);
+/* Stores in *out a heap copy of `text` (not null) without its leading and
+ * trailing spaces (0x20 only) and returns its length; the caller frees it.
+ * An empty or all-space text gives *out = NULL and 0. A text over 1024
+ * characters prints "Error: String length bigger than STRING_BUFFER_SIZE";
+ * a trimmed part over 1024 characters is cut to its first 1024. A failed
+ * allocation gives *out = NULL and 0. */
+LUMO_API int strtrim(const char *text, char **out);
+/* "%llx" scan (hex, optional 0x, leading white space skipped); 0 when no
+ * number is found. */
+LUMO_API uint64_t convert_str_to_uint64(const char *text);
+/* "%u" scan (decimal); 0 when no number is found. */
+LUMO_API uint32_t convert_str_to_uint(const char *text);
+/* strtol with base 0: decimal, 0x hex, leading-0 octal. */
+LUMO_API int32_t convert_str_to_int(const char *text);
+/* Lower-cases every byte of `text` (not null) in place, by the current
+ * character table. */
+LUMO_API void lumo_convert_str_to_lower_case(char *text);
+
+LUMO_END_DECLS
+
+#endif

@@ -1,0 +1,223 @@
+/* Parse-tree image: parameter type codes, the node and parameter records of
+ * .par images, bit masks, and the load/store walks and cycle check. */
+#ifndef LUMOBOOT_TREE_H
+#define LUMOBOOT_TREE_H
+
+#include "lumoboot/common.h"
+
+LUMO_BEGIN_DECLS
+
+/* ---- Parameter type codes ------------------------------------------------
+ * Stored in tree images and exchanged with serving processes: every value is
+ * fixed. Simple kinds have both top bits clear; typed kinds have bit 30 set,
+ * a family number in bits 20..23 and a member bit in the low byte. */
+enum lumo_type_code {
+    TYPE_NONE = 0,
+    TYPE_STRING = 1,
+    TYPE_LINE = 2,
+    TYPE_URI = 4,
+    TYPE_DNS_NAME = 8,
+    TYPE_USERATHOST = 16,
+    TYPE_LEN_VAL = 32,
+
+    TYPE_IP = 0x40000001,
+    TYPE_IPV4 = 0x40000002,
+    TYPE_IPV6 = 0x40000004,
+    TYPE_IPV4_OR_V6 = 0x40000006,
+    TYPE_INET_NAME = 0x40000008,
+
+    TYPE_INT = 0x40100001,
+    TYPE_INT_RANGE = 0x40100002,
+    TYPE_HEX = 0x40100004,
+    TYPE_INT_MULTI_RANGE = 0x40100008,
+    TYPE_HEX_RANGE = 0x40100010,
+    TYPE_HEX_MULTI_RANGE = 0x40100080,
+
+    TYPE_INTERFACE = 0x40200001,
+    TYPE_INTERFACE_RANGE = 0x40200002,
+
+    TYPE_MAC = 0x40300001,
+    TYPE_WWN = 0x40300002,
+    TYPE_LUN = 0x40300004,
+
+    TYPE_VSAN = 0x40400001,
+    TYPE_VSAN_RANGE = 0x40400002,
+    TYPE_VSAN_MULTI_RANGE = 0x40400004,
+
+    TYPE_GUID = 0x40500001,
+    TYPE_FC_ID = 0x40600001,
+    TYPE_COMMUNITY = 0x40700001
+};
+
+/* Returns the 64-bit value whose high half is `second` and low half `first`. */
+LUMO_API uint64_t lumo_get_param_type_from_mask(uint32_t first, uint32_t second);
+
+/* ---- Image records -------------------------------------------------------
+ * An image is a contiguous array of 1000-byte nodes; node i starts at byte
+ * i * 1000. Every multi-byte number is big-endian and unaligned, in storage
+ * and in memory alike, so the records are pure byte arrays: read and write
+ * numeric fields only through the lumo_get_be / lumo_set_be accessors below.
+ * Text fields hold a terminated text; their size includes the terminator. */
+
+#define LUMO_TREE_NODE_SIZE 1000
+#define LUMO_TREE_PARAM_SIZE 100
+#define LUMO_TREE_MAX_PARAMS 2
+#define LUMO_TREE_MAX_CHILDREN 192
+#define LUMO_TREE_MAX_NODES 65536
+/* A walk may visit depths 0..LUMO_TREE_MAX_DEPTH; one level more is fatal. */
+#define LUMO_TREE_MAX_DEPTH 30
+
+/* Action word flags (the last byte of `action`). */
+#define LUMO_ACTION_SUBMODE 0x8u
+#define LUMO_ACTION_TERMINAL 0x4u
+
+/* Interface-mask widening applied by the load walk: bit 0 set implies
+ * bits 18 and 19. */
+#define LUMO_INTF_MASK_BASE_BIT 0x1ull
+#define LUMO_INTF_MASK_WIDENED_BITS 0xC0000ull
+
+typedef struct array_tree_param {
+    unsigned char type[4];      /* type code */
+    unsigned char intf_mask[8]; /* interface mask (interface kinds) */
+    char help[64];
+    unsigned char min[4];       /* range low; length for TYPE_STRING; mask for TYPE_URI */
+    unsigned char max[4];       /* range high */
+    unsigned char subtype[4];   /* signed; when not 0 it replaces min..max */
+    unsigned char reserved[12]; /* never interpreted or changed */
+} array_tree_param;
+
+typedef struct array_tree_node {
+    char NodeName[64];
+    char Token[32];
+    char Help[64];
+    char SubMode_Help[32];
+    char SubMode_Prompt[16];
+    char Func_ID[48];
+    char module_id[24];
+    char subtree_config_generator[48];
+    unsigned char optional[2];
+    unsigned char cmi_msg_type[2];
+    unsigned char action[4];            /* LUMO_ACTION_* flags */
+    unsigned char token_id[4];          /* signed */
+    unsigned char command_id[4];        /* signed */
+    unsigned char permissions_mask[16]; /* 128 bits, stored bit order */
+    array_tree_param params[2];
+    unsigned char internal_func_id[2];
+    unsigned char num_params[2];        /* 0..2 */
+    unsigned char asciigen_priority[2];
+    unsigned char num_children[2];      /* 0..192 */
+    unsigned char children[192][2];     /* node numbers */
+    unsigned char childlist_mask[32];   /* bit i set: child i is a link; stored bit order */
+    unsigned char intf_mask[8];
+    unsigned char reserved[8];          /* never interpreted or changed */
+} array_tree_node;
+
+LUMO_STATIC_ASSERT(sizeof(array_tree_param) == 100, array_tree_param_size);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, intf_mask) == 4, param_intf_mask_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, help) == 12, param_help_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, min) == 76, param_min_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, max) == 80, param_max_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, subtype) == 84, param_subtype_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_param, reserved) == 88, param_reserved_offset);
+
+LUMO_STATIC_ASSERT(sizeof(array_tree_node) == 1000, array_tree_node_size);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, Token) == 64, node_token_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, Help) == 96, node_help_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, SubMode_Help) == 160, node_submode_help_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, SubMode_Prompt) == 192, node_submode_prompt_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, Func_ID) == 208, node_func_id_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, module_id) == 256, node_module_id_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, subtree_config_generator) == 280, node_generator_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, optional) == 328, node_optional_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, cmi_msg_type) == 330, node_cmi_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, action) == 332, node_action_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, token_id) == 336, node_token_id_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, command_id) == 340, node_command_id_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, permissions_mask) == 344, node_permissions_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, params) == 360, node_params_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, internal_func_id) == 560, node_internal_func_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, num_params) == 562, node_num_params_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, asciigen_priority) == 564, node_priority_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, num_children) == 566, node_num_children_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, children) == 568, node_children_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, childlist_mask) == 952, node_childlist_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, intf_mask) == 984, node_intf_mask_offset);
+LUMO_STATIC_ASSERT(offsetof(array_tree_node, reserved) == 992, node_reserved_offset);
+
+/* Big-endian accessors on the bytes of a record field. */
+static inline uint16_t lumo_get_be16(const unsigned char *p)
+{
+    return (uint16_t)(((unsigned)p[0] << 8) | p[1]);
+}
+static inline uint32_t lumo_get_be32(const unsigned char *p)
+{
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+}
+static inline uint64_t lumo_get_be64(const unsigned char *p)
+{
+    return ((uint64_t)lumo_get_be32(p) << 32) | lumo_get_be32(p + 4);
+}
+static inline void lumo_set_be16(unsigned char *p, uint16_t v)
+{
+    p[0] = (unsigned char)(v >> 8);
+    p[1] = (unsigned char)v;
+}
+static inline void lumo_set_be32(unsigned char *p, uint32_t v)
+{
+    p[0] = (unsigned char)(v >> 24);
+    p[1] = (unsigned char)(v >> 16);
+    p[2] = (unsigned char)(v >> 8);
+    p[3] = (unsigned char)v;
+}
+static inline void lumo_set_be64(unsigned char *p, uint64_t v)
+{
+    lumo_set_be32(p, (uint32_t)(v >> 32));
+    lumo_set_be32(p + 4, (uint32_t)v);
+}
+
+/* ---- Bit masks -----------------------------------------------------------
+ * In-memory mask: `size` mask bytes; bit i lies in bytes[i / 8] under
+ * 0x80 >> (i % 8). Stored image masks use the opposite order inside each
+ * byte and are turned into this form through bitrev8. The byte area has room
+ * for the largest mask in use (4096 bits, the VSAN/VLAN permission masks);
+ * smaller masks use its first `size` bytes. */
+#define LUMO_BMASK_MAX_BYTES 512
+
+typedef struct bmask {
+    uint32_t size;
+    unsigned char bytes[LUMO_BMASK_MAX_BYTES];
+} bmask;
+
+/* Sets bit i of `mask` for every bit i (value 1 << i) set in `value`, for i
+ * in 0..31. Nothing is cleared; the size word is neither read nor written.
+ * Returns 0. */
+LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
+
+/* ---- Walks -----------------------------------------------------------------
+ * `image` is the first node of the array, `node` the node number to start
+ * from (taken as unsigned 16-bit), `depth` 0 for the starting node. The
+ * walks trust counts and child numbers; check untrusted images first. */
+
+/* Load walk: widens the interface masks of the node, its parameters in use
+ * and its owned subtree (links are not followed). A null image does nothing.
+ * A node reached at a depth over 30 prints
+ * "Fatal error: Tree exceeded maximum depth \n" on stderr and ends the
+ * process with exit status -1. */
+LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth);
+/* Store walk: changes nothing; the same depth failure as the load walk. */
+LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth);
+/* Applies the interface-mask widening to one parameter record, whatever its type. */
+LUMO_API void ntoh_parameter(array_tree_param *param);
+/* Changes nothing. */
+LUMO_API void hton_parameter(const array_tree_param *param);
+/* Return `word` unchanged: the header is stored in host form. */
+LUMO_API uint32_t ntoh_subtree_header(uint32_t word);
+LUMO_API uint32_t hton_subtree_header(uint32_t word);
+/* Follows owned children and links alike; returns 1 when a cycle or a path
+ * deeper than 30 is reachable from `node`, else 0 (and 0 for a null image).
+ * Prints nothing and never changes the image. */
+LUMO_API int cycle_check(const array_tree_node *image, int node, int depth);
+
+LUMO_END_DECLS
+
+#endif

@@ -1,0 +1,76 @@
+// Load and store walks of a tree image. The image is big-endian in memory as
+// in storage, so the byte-order conversion is the identity; the load walk's
+// only change is the interface-mask widening.
+#include "image_access.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace lumo::tree;
+
+namespace {
+
+[[noreturn]] void fail_too_deep()
+{
+    std::fputs("Fatal error: Tree exceeded maximum depth \n", stderr);
+    std::exit(-1);
+}
+
+void widen_intf_mask(unsigned char (&field)[8])
+{
+    std::uint64_t mask = lumo_get_be64(field);
+    if (mask & LUMO_INTF_MASK_BASE_BIT)
+        lumo_set_be64(field, mask | LUMO_INTF_MASK_WIDENED_BITS);
+}
+
+} // namespace
+
+extern "C" LUMO_API void ntoh_parameter(array_tree_param *param)
+{
+    widen_intf_mask(param->intf_mask);
+}
+
+extern "C" LUMO_API void hton_parameter(const array_tree_param *)
+{
+}
+
+extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth)
+{
+    if (!image)
+        return;
+    if (depth > LUMO_TREE_MAX_DEPTH)
+        fail_too_deep();
+    array_tree_node &n = *node_at(image, node);
+    widen_intf_mask(n.intf_mask);
+    for (unsigned i = 0; i < num_params(n); ++i)
+        ntoh_parameter(&n.params[i]);
+    const auto links = link_mask(n);
+    for (unsigned i = 0; i < num_children(n); ++i)
+        if (!is_link(links, i))
+            ntoh_array_tree(image, child(n, i), depth + 1);
+}
+
+extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth)
+{
+    if (!image)
+        return;
+    if (depth > LUMO_TREE_MAX_DEPTH)
+        fail_too_deep();
+    const array_tree_node &n = *node_at(image, node);
+    for (unsigned i = 0; i < num_params(n); ++i)
+        hton_parameter(&n.params[i]);
+    const auto links = link_mask(n);
+    for (unsigned i = 0; i < num_children(n); ++i)
+        if (!is_link(links, i))
+            hton_array_tree(image, child(n, i), depth + 1);
+}
+
+extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word)
+{
+    return word;
+}
+
+extern "C" LUMO_API uint32_t hton_subtree_header(uint32_t word)
+{
+    return word;
+}

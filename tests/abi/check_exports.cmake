@@ -1,0 +1,37 @@
+# Compares the dynamic symbols a library defines with the global names of its
+# version script. Arguments: LIBRARY, VERSION_SCRIPT, NM.
+file(READ ${VERSION_SCRIPT} script)
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" script "${script}")
+string(REGEX MATCH "global:(.*)local:" globals "${script}")
+set(globals "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${globals}")
+list(SORT expected)
+list(REMOVE_DUPLICATES expected)
+
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+  OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${nm_out}")
+set(actual "")
+foreach(line IN LISTS lines)
+  # "name type value size"; the version node itself is an absolute symbol.
+  if(line MATCHES "^([^ @]+)(@@?[^ ]*)? ([A-Za-z]) ")
+    if(NOT CMAKE_MATCH_3 STREQUAL "A")
+      list(APPEND actual ${CMAKE_MATCH_1})
+    endif()
+  endif()
+endforeach()
+list(SORT actual)
+list(REMOVE_DUPLICATES actual)
+
+set(missing ${expected})
+list(REMOVE_ITEM missing ${actual} "")
+set(extra ${actual})
+list(REMOVE_ITEM extra ${expected} "")
+if(missing OR extra)
+  message(FATAL_ERROR "exports differ from the version script\n  not exported: ${missing}\n  not listed: ${extra}")
+endif()
+list(LENGTH actual count)
+message(STATUS "${count} exported names match the version script")

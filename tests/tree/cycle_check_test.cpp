@@ -1,0 +1,133 @@
+#include "support/tree_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using lumo::test::tree_image;
+
+namespace {
+
+// The check as first written: explore every path, links included.
+int plain_cycle_check(const array_tree_node *image, int node, int depth)
+{
+    if (!image)
+        return 0;
+    if (depth > 30)
+        return 1;
+    const array_tree_node &n = image[static_cast<uint16_t>(node)];
+    for (unsigned i = 0; i < lumo_get_be16(n.num_children); ++i)
+        if (plain_cycle_check(image, lumo_get_be16(n.children[i]), depth + 1) > 0)
+            return 1;
+    return 0;
+}
+
+TEST(CycleCheck, ChainsAroundTheLimit)
+{
+    tree_image ok, deep;
+    auto a = ok.chain(31), b = deep.chain(32);
+    EXPECT_EQ(cycle_check(ok.data(), a, 0), 0);
+    EXPECT_EQ(cycle_check(deep.data(), b, 0), 1);
+    // Starting lower in the same chain shortens the path.
+    EXPECT_EQ(cycle_check(deep.data(), 1, 0), 0);
+    // Starting deeper makes the same chain too long.
+    EXPECT_EQ(cycle_check(ok.data(), a, 1), 1);
+}
+
+TEST(CycleCheck, FollowsLinks)
+{
+    tree_image img;
+    auto parent = img.add("parent"), kid = img.add("kid");
+    img.attach(parent, kid);
+    img.attach(kid, parent, true);
+    EXPECT_EQ(cycle_check(img.data(), parent, 0), 1);
+}
+
+TEST(CycleCheck, StartDepthAndNullImage)
+{
+    tree_image img;
+    img.add("leaf");
+    EXPECT_EQ(cycle_check(img.data(), 0, 31), 1);
+    EXPECT_EQ(cycle_check(img.data(), 0, 30), 0);
+    EXPECT_EQ(cycle_check(img.data(), 0, -5), 0);
+    EXPECT_EQ(cycle_check(nullptr, 0, 0), 0);
+    EXPECT_EQ(cycle_check(nullptr, 0, 31), 0);
+}
+
+TEST(CycleCheck, NegativeStartDepthAllowsLongerPaths)
+{
+    tree_image img;
+    auto root = img.chain(40);
+    EXPECT_EQ(cycle_check(img.data(), root, -9), 0);
+    EXPECT_EQ(cycle_check(img.data(), root, -8), 1);
+    img.attach(static_cast<uint16_t>(img.size() - 1), root, true);
+    EXPECT_EQ(cycle_check(img.data(), root, -1000), 1);
+}
+
+TEST(CycleCheck, ChildrenCountZeroIgnoresEntries)
+{
+    tree_image img;
+    auto n = img.add("n");
+    lumo_set_be16(img[n].children[0], n); // stale entry beyond the count
+    EXPECT_EQ(cycle_check(img.data(), n, 0), 0);
+}
+
+// A ladder of `levels` levels, each linking twice to the next: 2^levels paths.
+tree_image ladder(unsigned levels)
+{
+    tree_image img;
+    std::uint16_t prev = img.add("l0");
+    for (unsigned i = 1; i <= levels; ++i) {
+        std::uint16_t next = img.add("l" + std::to_string(i));
+        img.attach(prev, next);
+        img.attach(prev, next, true);
+        prev = next;
+    }
+    return img;
+}
+
+TEST(CycleCheck, SharedSubtreesAreNotReexplored)
+{
+    // 2^30 paths: only a check that does not walk each of them ends in time.
+    auto img = ladder(30);
+    EXPECT_EQ(cycle_check(img.data(), 0, 0), 0);
+    EXPECT_EQ(cycle_check(img.data(), 0, 1), 1);
+}
+
+// Random small images with owned children, links, cycles and chains near the
+// limit: the answer must equal that of the plain exploration.
+TEST(CycleCheck, MatchesPlainExplorationOnRandomImages)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        const unsigned nodes = 1 + rng() % 40;
+        tree_image img;
+        for (unsigned i = 0; i < nodes; ++i)
+            img.add("n" + std::to_string(i));
+        const unsigned style = seed % 4;
+        for (unsigned i = 0; i < nodes; ++i) {
+            const unsigned kids = rng() % 4;
+            for (unsigned k = 0; k < kids; ++k) {
+                unsigned target;
+                if (style == 0) // forward only: acyclic, many long paths
+                    target = i + 1 + rng() % 3;
+                else if (style == 1) // mostly forward, occasionally backwards
+                    target = rng() % 10 ? i + 1 + rng() % 2 : rng() % nodes;
+                else
+                    target = rng() % nodes;
+                if (target >= nodes)
+                    continue;
+                img.attach(static_cast<uint16_t>(i), static_cast<uint16_t>(target), rng() % 2);
+            }
+        }
+        const int depth = static_cast<int>(rng() % 33) - 1;
+        const int start = static_cast<int>(rng() % nodes);
+        // The plain version is exponential: keep it to images it finishes.
+        const int expected = plain_cycle_check(img.data(), start, depth);
+        EXPECT_EQ(cycle_check(img.data(), start, depth), expected)
+            << "seed " << seed << " start " << start << " depth " << depth;
+    }
+}
+
+} // namespace
