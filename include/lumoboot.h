@@ -7,5 +7,6 @@
 #include "lumoboot/common.h"
 #include "lumoboot/tree.h"
 #include "lumoboot/strutil.h"
+#include "lumoboot/field_print.h"
 
 #endif
