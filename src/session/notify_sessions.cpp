@@ -1,6 +1,5 @@
 // Notices to the command-line sessions, written to their terminal devices.
 #include "lumoboot/notify.h"
-#include "session/terminal_device_dir.hpp"
 
 #include <climits>
 #include <cstdio>
@@ -12,7 +11,7 @@
 namespace {
 
 // The terminal name comes from outside, so it may only name something below
-// the device directory: no absolute path, no way up.
+// /dev: no absolute path, no way up.
 bool acceptable_terminal_name(const char *name)
 {
     if (!name || !*name || name[0] == '/')
@@ -37,7 +36,7 @@ extern "C" LUMO_API int notify_session(const char *tty_name, const char *message
     if (!acceptable_terminal_name(tty_name))
         return -1;
     char path[PATH_MAX];
-    const int len = std::snprintf(path, sizeof path, "%s/%s", lumo::session::terminal_device_dir(), tty_name);
+    const int len = std::snprintf(path, sizeof path, "/dev/%s", tty_name);
     if (len < 0 || static_cast<size_t>(len) >= sizeof path)
         return -1;
 

@@ -1,5 +1,5 @@
+#include "session/device_open.hpp"
 #include "session/terminal_fixture.hpp"
-#include "../../src/session/terminal_device_dir.hpp"
 
 #include <lumoboot.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using lumo_test::device_opens;
 using lumo_test::in_child;
 using lumo_test::pseudo_terminal;
 using lumo_test::scratch_dir;
@@ -36,9 +37,24 @@ protected:
         ASSERT_TRUE(scratch.ok());
         devices = scratch / "dev";
         fs::create_directories(devices + "/pts");
-        lumo_internal_terminal_device_dir_set(devices.c_str());
+        ASSERT_TRUE(lumo_test::library_open_is_redirected()) << "real terminals would be written";
+        lumo_test::redirect_devices(devices.c_str());
     }
-    void TearDown() override { lumo_internal_terminal_device_dir_set(nullptr); }
+    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+
+    // The paths the library opened, each checked for the safe open flags.
+    static std::vector<std::string> opened_paths()
+    {
+        std::vector<std::string> paths;
+        for (const auto &o : device_opens()) {
+            EXPECT_EQ(o.flags & O_ACCMODE, O_WRONLY) << o.path;
+            EXPECT_TRUE(o.flags & O_NOCTTY) << o.path;
+            EXPECT_TRUE(o.flags & O_NONBLOCK) << o.path;
+            EXPECT_FALSE(o.flags & (O_CREAT | O_TRUNC | O_APPEND)) << o.path;
+            paths.push_back(o.path);
+        }
+        return paths;
+    }
 
     // Links `name` under the device folder to a new pseudo-terminal.
     pseudo_terminal &terminal(const std::string &name)
@@ -59,6 +75,7 @@ TEST_F(NotifySession, WritesExactlyTheMessageCharacters)
     auto &pts3 = terminal("pts/3");
     EXPECT_EQ(notify_session("pts/3", "hi"), 0);
     EXPECT_EQ(pts3.received(), "hi");
+    EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/pts/3"});
 
     EXPECT_EQ(notify_session("pts/3", "line one\nline two"), 0);
     EXPECT_EQ(pts3.received(), "line one\nline two");
@@ -93,6 +110,7 @@ TEST_F(NotifySession, RefusesNamesOutsideTheDeviceFolder)
     }
     for (auto &t : terminals)
         EXPECT_EQ(t->received(50), "");
+    EXPECT_TRUE(device_opens().empty());
     // The links themselves are fine names once nothing climbs out.
     EXPECT_EQ(notify_session("pts/up", "ok"), 0);
     EXPECT_EQ(outside.received(), "ok");
@@ -107,6 +125,7 @@ TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
     EXPECT_EQ(notify_session("pts/4", "overwritten?"), -1);
     EXPECT_EQ(notify_session("pts/5", "overwritten?"), -1);
     EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
+    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/4", "/dev/pts/5"}));
 }
 
 TEST_F(NotifySession, MissingTerminalFailsAndCreatesNothing)
@@ -117,6 +136,7 @@ TEST_F(NotifySession, MissingTerminalFailsAndCreatesNothing)
     EXPECT_LT(notify_session("pts/6", "x"), 0);
     EXPECT_LT(notify_session("ttyS0", "x"), 0);
     EXPECT_EQ(scratch.listing(), before);
+    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/3", "/dev/pts/6", "/dev/ttyS0"}));
 }
 
 TEST_F(NotifySession, StoppedTerminalDoesNotHangTheCaller)
@@ -149,7 +169,7 @@ TEST_F(NotifySession, CliSessionsAreTtyS0AndTheFirstSixteenPseudoTerminals)
     EXPECT_EQ(first.received(), "again");
 }
 
-TEST_F(NotifySession, CliSessionsReachSeventeenNamesOnce)
+TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
 {
     // Every name leads to the same terminal: one notice per name tried.
     auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
@@ -159,12 +179,22 @@ TEST_F(NotifySession, CliSessionsReachSeventeenNamesOnce)
         fs::create_symlink(t.slave_name(), devices + "/pts/" + std::to_string(n));
     EXPECT_EQ(lumo_notify_cli_sessions("."), 0);
     EXPECT_EQ(t.received(), std::string(17, '.'));
+
+    std::vector<std::string> expected{"/dev/ttyS0"};
+    for (int n = 0; n <= 15; ++n)
+        expected.push_back("/dev/pts/" + std::to_string(n));
+    EXPECT_EQ(opened_paths(), expected);
 }
 
 // display_terminal writes to the terminal on standard input.
 class DisplayTerminal : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tty.ok()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(tty.ok());
+        lumo_test::redirect_devices("/dev"); // records only
+    }
+    void TearDown() override { lumo_test::redirect_devices(nullptr); }
     pseudo_terminal tty;
 };
 
@@ -180,6 +210,14 @@ TEST_F(DisplayTerminal, WritesTheTextAndItsTerminator)
     EXPECT_EQ(rc1, 0);
     EXPECT_EQ(rc2, 0);
     EXPECT_EQ(tty.received(), std::string("abc\0\0", 5));
+    // Its own terminal, write-only, never as controlling terminal.
+    ASSERT_EQ(device_opens().size(), 2u);
+    for (const auto &o : device_opens()) {
+        EXPECT_EQ(o.path, tty.slave_name());
+        EXPECT_EQ(o.flags & O_ACCMODE, O_WRONLY);
+        EXPECT_TRUE(o.flags & O_NOCTTY);
+        EXPECT_FALSE(o.flags & O_CREAT);
+    }
 }
 
 TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
