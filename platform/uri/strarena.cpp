@@ -76,7 +76,8 @@ bool arena::add(unsigned char *base, std::string_view text)
     if (!valid() || count_ >= capacity_ || text.size() >= text_space() - used_)
         return false;
     unsigned char *dst = base + text_start() + used_;
-    std::memcpy(dst, text.data(), text.size());
+    if (!text.empty()) // an absent component has no data pointer at all
+        std::memcpy(dst, text.data(), text.size());
     dst[text.size()] = '\0';
     store(base + arena_header + 4u * std::size_t{count_}, used_);
     used_ += static_cast<std::uint32_t>(text.size() + 1);
