@@ -59,7 +59,9 @@ void write_runs(const unsigned char *bytes, unsigned first, list_writer &list)
     while (first != no_bit) {
         unsigned last = first;
         unsigned next = next_set_bit(bytes, last + 1);
-        while (next == last + 1) {
+        // no_bit is one past the last VSAN, so it must not extend a run that
+        // reaches 4095.
+        while (next != no_bit && next == last + 1) {
             last = next;
             next = next_set_bit(bytes, last + 1);
         }
