@@ -207,6 +207,7 @@ TEST_F(Capture, TheBufferItselfMayBeAnArgument)
     EXPECT_EQ(captured(), "abc[abc]");
 
     const std::string big(9000, 'z');
+    std::free(lumo_get_buf());
     lumo_reset_redir2buf();
     lumo_set_redir2buf();
     lumo_buf_printf("%s", big.c_str());
