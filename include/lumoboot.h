@@ -9,5 +9,6 @@
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_dump.h"
+#include "lumoboot/tree_tools.h"
 
 #endif
