@@ -10,5 +10,6 @@
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_dump.h"
 #include "lumoboot/tree_tools.h"
+#include "lumoboot/intf.h"
 
 #endif
