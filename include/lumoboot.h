@@ -11,5 +11,6 @@
 #include "lumoboot/tree_dump.h"
 #include "lumoboot/tree_tools.h"
 #include "lumoboot/intf.h"
+#include "lumoboot/uri.h"
 
 #endif
