@@ -8,6 +8,12 @@
 #include "lumoboot/tree.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+#include "lumoboot/tree_dump.h"
+#include "lumoboot/tree_tools.h"
+#include "lumoboot/intf.h"
+#include "lumoboot/uri.h"
+#include "lumoboot/capture.h"
+#include "lumoboot/access.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
 
