@@ -9,5 +9,8 @@
 #include "lumoboot/tree_check.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+#include "lumoboot/uri.h"
+#include "lumoboot/capture.h"
+#include "lumoboot/access.h"
 
 #endif
