@@ -25,6 +25,8 @@ const char kUsage[] =
     "  tree check FILE.par [--root N] check an image (exit 0 sound, 1 cycle via links, 2 invalid)\n"
     "  tree dump FILE.par [--root N]  print the library's dump of an image\n"
     "  tree dot FILE.par [--root N]   print the image as a Graphviz DOT graph\n"
+    "  vsans LIST                     print the permitted-VSAN listing of a list such as 1-3,5\n"
+    "  uri URI                        print the parsed URI record, password masked\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
 
@@ -35,6 +37,8 @@ struct command {
 
 const command kCommands[] = {
     {"tree", lumotool::tree_command},
+    {"vsans", lumotool::vsans_command},
+    {"uri", lumotool::uri_command},
 };
 
 } // namespace
