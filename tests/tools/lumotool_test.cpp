@@ -196,7 +196,7 @@ TEST_F(Lumotool, TooDeepImageIsRejected)
 {
     std::string desc;
     for (int depth = 0; depth < 31; ++depth)
-        desc += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "n" + std::to_string(depth) + "\n";
+        desc += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "n" + std::to_string(depth) + " name=d" + std::to_string(depth) + "\n";
     // The root plus 31 levels: 32 nodes on one owned path. The tool's own
     // check refuses to write it.
     write("deep.tree", desc);
@@ -236,11 +236,41 @@ TEST_F(Lumotool, UsageFaults)
     EXPECT_NE(r.err.find("usage: lumotool"), std::string::npos);
 }
 
+TEST_F(Lumotool, VsansPrintsTheListing)
+{
+    auto r = run({"vsans", "1-3,5,4095"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Permitted vsans: 1-3,5,4095\n");
+    r = run({"vsans", "0-4095"});
+    EXPECT_EQ(r.out, "Permitted vsans: 0-4095\n");
+
+    for (const char *bad : {"4096", "5-3", "1,,2", "1,", "x", "", "-1"}) {
+        r = run({"vsans", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_EQ(r.err.rfind("lumotool: vsans: ", 0), 0u) << bad;
+    }
+}
+
+TEST_F(Lumotool, UriMasksThePassword)
+{
+    auto r = run({"uri", "scp://admin:secret@10.0.0.1:22/images/boot.bin"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "type=4\nscheme=scp\nusername=admin\npassword=********\nserver=10.0.0.1\nport=22\n"
+                     "path=/images/boot.bin\nvrf=\n");
+    EXPECT_EQ(r.out.find("secret"), std::string::npos);
+
+    r = run({"uri", "scp://a b@host/"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/' (error 4)\n");
+}
+
 TEST_F(Lumotool, EveryCommandHasHelp)
 {
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--help"}, {"tree", "--help"}, {"tree", "build", "--help"},
-          {"tree", "check", "--help"}, {"tree", "dump", "--help"}, {"tree", "dot", "--help"}}) {
+          {"tree", "check", "--help"}, {"tree", "dump", "--help"}, {"tree", "dot", "--help"},
+          {"vsans", "--help"}, {"uri", "--help"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 0) << args.back();
         EXPECT_NE(r.out.find("usage: lumotool"), std::string::npos) << args.back();

@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"a param_help=x\n", "line 1: param_help before any param"},
         bad_case{"a perm=128\n", "line 1: bad number for perm: '128'"},
         bad_case{"a prompt=0123456789abcdef\n", "line 1: prompt is 16 characters, longer than its field's 15"},
-        bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"}));
+        bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"}),
+    [](const ::testing::TestParamInfo<bad_case> &info) { return "case" + std::to_string(info.index); });
 
 TEST(TreeDescription, TooManyChildrenIsRefused)
 {
