@@ -6,6 +6,7 @@
 
 #include "lumoboot/common.h"
 #include "lumoboot/tree.h"
+#include "lumoboot/tree_check.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_dump.h"
