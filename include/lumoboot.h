@@ -8,5 +8,7 @@
 #include "lumoboot/tree.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+#include "lumoboot/values.h"
+#include "lumoboot/pinfo.h"
 
 #endif
