@@ -123,11 +123,12 @@ LUMO_API int populate_intf(intf *value, uint32_t ifindex);
  * type TYPE_INTERFACE or TYPE_INTERFACE_RANGE and returns 0 when that mask
  * is not 0. Returns -1 with *mask = 0 when there is no such argument, and -1
  * with *mask = 0 when the latest one has a zero mask (earlier ones are not
- * consulted). Null entries are passed over. */
+ * consulted). Null entries are passed over; a null info gives -1 with
+ * *mask = 0, a null mask pointer -1. */
 LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *mask);
 /* Copies the whole of *src into *dst, then sets dst->num_args to 0: the
  * command's context without its arguments (the args pointers are kept).
- * A null src clears *dst to zeros. Returns 0. */
+ * A null src clears *dst to zeros. Returns 0 (-1 for a null dst). */
 LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src);
 
 /* ---- Dump -------------------------------------------------------------------
