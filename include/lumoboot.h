@@ -9,6 +9,7 @@
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/values.h"
+#include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
 
 #endif
