@@ -11,5 +11,6 @@
 #include "lumoboot/values.h"
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
+#include "lumoboot/uri.h"
 
 #endif
