@@ -11,6 +11,11 @@
 #include "lumoboot/values.h"
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
+#include "lumoboot/tree_dump.h"
+#include "lumoboot/tree_tools.h"
+#include "lumoboot/intf.h"
 #include "lumoboot/uri.h"
+#include "lumoboot/capture.h"
+#include "lumoboot/access.h"
 
 #endif

@@ -46,8 +46,8 @@ const split_case rfc_examples[] = {
      "comp.infosystems.www.servers.unix"},
     {"tel:+1-816-555-1212", "tel", "", "", "", "", "+1-816-555-1212"},
     {"telnet://192.0.2.16:80/", "telnet", "", "", "192.0.2.16", "80", "/"},
-    {"urn:oasis:names:specification:docbook:dtd:xml:4.1.2", "urn", "", "", "", "",
-     "oasis:names:specification:docbook:dtd:xml:4.1.2"},
+    {"urn:oasis:names:tc:docbook:dtd:xml:4.1.2", "urn", "", "", "", "",
+     "oasis:names:tc:docbook:dtd:xml:4.1.2"},
 };
 
 const split_case authority_forms[] = {
