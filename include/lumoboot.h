@@ -8,5 +8,6 @@
 #include "lumoboot/tree.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+#include "lumoboot/diff.h"
 
 #endif
