@@ -20,5 +20,6 @@
 #include "lumoboot/access.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
+#include "lumoboot/diff.h"
 
 #endif
