@@ -8,5 +8,6 @@
 #include "lumoboot/tree.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+#include "lumoboot/tree_archive.h"
 
 #endif
