@@ -9,5 +9,6 @@
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_archive.h"
+#include "lumoboot/input.h"
 
 #endif
