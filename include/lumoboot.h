@@ -9,6 +9,7 @@
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_archive.h"
+#include "lumoboot/script.h"
 #include "lumoboot/input.h"
 
 #endif
