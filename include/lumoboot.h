@@ -6,6 +6,7 @@
 
 #include "lumoboot/common.h"
 #include "lumoboot/tree.h"
+#include "lumoboot/tree_check.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
 #include "lumoboot/values.h"
@@ -20,5 +21,7 @@
 #include "lumoboot/tree_archive.h"
 #include "lumoboot/script.h"
 #include "lumoboot/input.h"
+#include "lumoboot/notify.h"
+#include "lumoboot/debug.h"
 
 #endif
