@@ -6,6 +6,7 @@
 #define LUMOBOOT_SCRIPT_H
 
 #include "lumoboot/common.h"
+#include "lumoboot/pinfo.h"
 
 LUMO_BEGIN_DECLS
 
@@ -41,6 +42,20 @@ LUMO_API int lumoboot_lc_execute_script_file(const char *file);
 /* Same as lumoboot_lc_execute_script_file (the line cards run the boot shell
  * as well). */
 LUMO_API int lumo_lc_execute_script_file(const char *file);
+
+/* Converts the saved output in the file `file` to XML when the command asked
+ * for it (info->output_format is LUMO_PINFO_OUTPUT_XML); otherwise does
+ * nothing and returns 0, as it does for a null `info`. Prints a line of 42
+ * asterisks, "This may take time. Please be patient." and the asterisks again
+ * to standard output, then runs the converter "/kova/bin/lumo" (argv[0] that
+ * path) with the arguments "-y" "/kova/etc/routing-sw/cli" "-Y" "3", reading
+ * the contents of `file` on its standard input and writing to the caller's
+ * standard output and error. `file` is only opened for reading: no command
+ * interpreter sees it, so no character in it changes what is run. A file that
+ * cannot be read (also a null `file` or a folder) gives the converter empty
+ * input, with a message on standard error. Blocks until the converter ends
+ * and returns its wait status; -1 when it could not be started. */
+LUMO_API int lumo_print_xml(const char *file, const pinfo *info);
 
 LUMO_END_DECLS
 
