@@ -1,4 +1,5 @@
 #include "runner.h"
+#include "support/valgrind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,11 @@ TEST_F(RunProgramWait, ReturnsTheWaitStatus)
 
 TEST_F(RunProgramWait, ProgramThatCannotStartGivesMinusOne)
 {
+    // posix_spawn hears of a failed start from a child that shares its memory
+    // until the exec; valgrind runs that child as a plain fork, so the failure
+    // can only show as the child's exit status 127.
+    if (lumo::test::under_valgrind())
+        GTEST_SKIP() << "valgrind cannot run posix_spawn's shared-memory child";
     errno = 0;
     EXPECT_EQ(run_program_wait(file("missing").c_str(), "x", nullptr), -1);
     EXPECT_EQ(errno, ENOENT);
