@@ -219,7 +219,9 @@ extern "C" void *realloc(void *ptr, std::size_t size) noexcept
 
 extern "C" void free(void *ptr) noexcept
 {
-    if (ptr == nullptr || from_bootstrap(ptr))
+    // Nothing but the start-up blocks can be released while the functions are
+    // being looked up; those stay where they are.
+    if (ptr == nullptr || from_bootstrap(ptr) || resolving)
         return;
     resolve();
     next.free(ptr);
