@@ -1,13 +1,14 @@
 // Calls whose working memory cannot be had: the vsan list prints nothing and
-// answers -1, the image check reports it as a fault of the image, and the
-// cycle check falls back to a search without memory that gives the same
-// answer.
+// answers -1 (and, captured, keeps the parts whose append succeeded), the
+// image check reports it as a fault of the image, and the cycle check falls
+// back to a search without memory that gives the same answer.
 #include "alloc/sweep.hpp"
 #include "support/tree_image.hpp"
 
 #include <lumoboot.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,6 +43,33 @@ TEST_F(AllocSweep, VsanListPrintsNothing)
         }
     });
     EXPECT_EQ(total, 1u);
+}
+
+// Captured, the list is made first and then appended in three parts: a part
+// that cannot be appended is missing, the others are captured in order.
+TEST_F(AllocSweep, CapturedVsanListKeepsThePartsThatFit)
+{
+    bmask mask;
+    std::memset(&mask, 0, sizeof mask);
+    mask.bytes[0] = 0x60;
+    const std::string parts[] = {"Permitted vsans: ", "1-2", "\n"};
+    const unsigned long total = sweep([&](armed_window &armed, unsigned long n) {
+        lumo_reset_redir2buf();
+        lumo_set_redir2buf();
+        lumo_buf_printf("before|");
+        const int rc = armed([&] { return lumo_print_vsan_mask(&mask); });
+        std::string expected = "before|";
+        for (unsigned long part = 0; part < 3; ++part)
+            if (n == 0 || (n > 1 && part != n - 2))
+                expected += parts[part];
+        EXPECT_EQ(std::string(lumo_get_buf(), static_cast<std::size_t>(lumo_get_buf_len())), expected);
+        EXPECT_EQ(lumo_get_buf()[lumo_get_buf_len()], '\0');
+        // The answer is that of the last part; nothing is appended without the list.
+        EXPECT_EQ(rc, n == 1 || n == 4 ? -1 : 1);
+        std::free(lumo_get_buf());
+        lumo_reset_redir2buf();
+    });
+    EXPECT_EQ(total, 4u);
 }
 
 TEST_F(AllocSweep, ImageCheckReportsMemoryAsAFaultOfTheImage)
