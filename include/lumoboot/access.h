@@ -11,18 +11,9 @@
 
 #include "lumoboot/common.h"
 #include "lumoboot/tree.h"
+#include "lumoboot/values.h"
 
 LUMO_BEGIN_DECLS
-
-/* Integer range value, low bound then high bound. Shared with the typed
- * value formatters, which may define it first. */
-#ifndef LUMO_INTEGER_RANGE_DEFINED
-#define LUMO_INTEGER_RANGE_DEFINED
-typedef struct integer_range {
-    int32_t low;
-    int32_t high;
-} integer_range;
-#endif
 
 /* Number of VSAN or VLAN numbers a permission mask covers. */
 #define LUMO_PERMISSION_MASK_BITS 4096

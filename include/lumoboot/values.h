@@ -8,15 +8,12 @@
 
 LUMO_BEGIN_DECLS
 
-/* TYPE_INT_RANGE and TYPE_VSAN_RANGE: low and high bound, inclusive. The
- * access questions share it; whichever header comes first defines it. */
-#ifndef LUMO_INTEGER_RANGE_DEFINED
-#define LUMO_INTEGER_RANGE_DEFINED
+/* TYPE_INT_RANGE and TYPE_VSAN_RANGE: low and high bound, inclusive (the
+ * access questions read them as unsigned). */
 typedef struct integer_range {
     int32_t low;
     int32_t high;
 } integer_range;
-#endif
 
 /* TYPE_HEX_RANGE. */
 typedef struct hex_range {
