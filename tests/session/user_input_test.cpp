@@ -1,5 +1,7 @@
 #include <lumoboot.h>
 
+#include "support/stdout_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -53,13 +55,11 @@ protected:
     std::string ask(const user_input_request &req, int *rc = nullptr)
     {
         std::memset(dest_, 0x55, sizeof dest_);
-        std::fflush(stdout);
-        ::testing::internal::CaptureStdout();
-        const int r = lumo_user_input_get(&req, dest_);
-        std::fflush(stdout);
+        int r = -1;
+        const std::string out = lumo::test::printed([&] { r = lumo_user_input_get(&req, dest_); });
         if (rc)
             *rc = r;
-        return ::testing::internal::GetCapturedStdout();
+        return out;
     }
     static user_input_request request(int32_t max_len, const char *default_str = "dflt", int32_t timeout = 10)
     {
