@@ -230,10 +230,11 @@ TEST_F(UserInput, TimeLimitEndsWithTheDefault)
 
 TEST_F(UserInput, TimeLimitCoversTheWholeCall)
 {
-    // A refused line at 1.2 s of a 2 s limit: the second wait gets only what is
-    // left, so the call ends near 2 s (a fresh limit would end it past 3.2 s).
+    // A refused line at 1.8 s of a 2 s limit: the second wait gets only what is
+    // left, so the call ends near 2 s (a fresh limit would end it past 3.8 s).
+    // The bound leaves a loaded machine 1.5 s of slack.
     std::thread late([this] {
-        std::this_thread::sleep_for(1200ms);
+        std::this_thread::sleep_for(1800ms);
         feed("refused!\n");
     });
     const auto start = std::chrono::steady_clock::now();
@@ -242,7 +243,7 @@ TEST_F(UserInput, TimeLimitCoversTheWholeCall)
     late.join();
     EXPECT_EQ(out, "> Input string too long\n> ");
     EXPECT_GE(took, 1900ms);
-    EXPECT_LT(took, 3000ms);
+    EXPECT_LT(took, 3500ms);
     expect_dest(std::string("abc\0\0\0\0\0", 8));
 }
 
