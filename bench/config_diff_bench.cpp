@@ -285,7 +285,7 @@ void BM_ParseOnly(benchmark::State &state)
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The quadratic algorithm on the same texts (not at 1,000,000 lines: its
-// top-level list there has about 180,000 lines).
+// top-level list there has about 200,000 lines, which would take hours).
 void BM_StoreQuadratic(benchmark::State &state)
 {
     text_pair &p = const_cast<text_pair &>(switch_pair(static_cast<std::size_t>(state.range(0))));

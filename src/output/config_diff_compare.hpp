@@ -229,11 +229,10 @@ inline std::size_t list_length(const diff_node *list) noexcept
 inline constexpr std::size_t unknown_length = SIZE_MAX;
 
 // The difference list of the old sibling list `olds` and the new one `news`
-// (of `news_length` lines, when known):
-// '-' and ' ' entries in the order of `olds`, then '+' entries in the order of
-// `news`. Every entry is allocated before its children, which keeps the
-// allocation order equal to the output order: when a copy fails, the tree
-// built so far is exactly the leading part of the full difference.
+// (of `news_length` lines, when known): '-' and ' ' entries in the order of
+// `olds`, then '+' entries in the order of `news`. Every entry is allocated
+// before its children, so copies are made in output order: when one fails,
+// the tree built so far is exactly the leading part of the full difference.
 inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
                                     std::size_t news_length = unknown_length) noexcept
 {
@@ -257,8 +256,8 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
                     diff_tree_compare(run, o->child, m->child);
                     continue;
                 }
-                // Made before the children are compared so that it precedes
-                // them in memory order; taken back when nothing changed below.
+                // Made before the children are compared, as it precedes them
+                // in the output; taken back when nothing changed below.
                 diff_node *shown = diff_node_dup(run, *o, ' ');
                 if (!shown)
                     break;
