@@ -17,6 +17,7 @@
 #include "lumoboot/intf.h"
 #include "lumoboot/uri.h"
 #include "lumoboot/capture.h"
+#include "lumoboot/diff.h"
 #include "lumoboot/access.h"
 #include "lumoboot/tree_archive.h"
 #include "lumoboot/script.h"
