@@ -11,8 +11,9 @@ run() { printf '\n$ lumotool %s\n' "$*"; "$tool" "$@"; }
 
 run tree build "$here/switch.tree" -o "$build/switch.par"
 run tree check "$build/switch.par"
-printf '\n$ lumotool tree dump %s | head -4 | cut -c1-160\n' "$build/switch.par"
-"$tool" tree dump "$build/switch.par" | head -4 | cut -c1-160
+printf '\n$ lumotool tree dump %s > %s   (its first lines, cut at 160 characters:)\n' "$build/switch.par" "$build/switch.dump"
+"$tool" tree dump "$build/switch.par" > "$build/switch.dump"
+head -4 "$build/switch.dump" | cut -c1-160
 printf '\n$ lumotool tree dot %s > %s\n' "$build/switch.par" "$build/switch.dot"
 "$tool" tree dot "$build/switch.par" > "$build/switch.dot"
 echo "(DOT graph written to $build/switch.dot; render it with: dot -Tsvg $build/switch.dot -o switch.svg)"

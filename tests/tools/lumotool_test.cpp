@@ -265,12 +265,57 @@ TEST_F(Lumotool, UriMasksThePassword)
     EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/' (error 4)\n");
 }
 
+TEST_F(Lumotool, DiffStatusAndForms)
+{
+    write("old.cfg", "interface fc1/1\n  shutdown\nntp server 10.0.0.5\n");
+    write("new.cfg", "interface fc1/1\n  no shutdown\nntp server 10.0.0.5\n");
+    const std::string oldp = path("old.cfg"), newp = path("new.cfg");
+
+    auto r = run({"diff", oldp, oldp});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+
+    r = run({"diff", oldp, newp});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "     interface fc1/1\n    -  shutdown\n    +  no shutdown\n");
+
+    r = run({"diff", oldp, newp, "--store"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n             interface fc1/1\n            -  shutdown\n            +  no shutdown\n");
+
+    r = run({"diff", "--quiet", oldp, newp});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+
+    r = run({"diff", oldp, path("none.cfg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("none.cfg") + ": cannot open: No such file or directory\n");
+
+    write("nul.cfg", std::string("a\0b\n", 4));
+    r = run({"diff", oldp, path("nul.cfg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("nul.cfg") + ": contains a zero byte; configuration texts are plain text\n");
+
+    r = run({"diff", oldp});
+    EXPECT_EQ(r.status, 2);
+}
+
+// The example image is what the tool builds from its description.
+TEST_F(Lumotool, ExampleImageMatchesItsDescription)
+{
+    const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
+    const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("switch.par")), slurp(examples + "/switch.par"));
+    EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
+}
+
 TEST_F(Lumotool, EveryCommandHasHelp)
 {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--help"}, {"tree", "--help"}, {"tree", "build", "--help"},
           {"tree", "check", "--help"}, {"tree", "dump", "--help"}, {"tree", "dot", "--help"},
-          {"vsans", "--help"}, {"uri", "--help"}}) {
+          {"vsans", "--help"}, {"uri", "--help"}, {"diff", "--help"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 0) << args.back();
         EXPECT_NE(r.out.find("usage: lumotool"), std::string::npos) << args.back();
