@@ -1,4 +1,6 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
+#include "support/tree_image.hpp"
+
 #include <gtest/gtest.h>
 
 #include <lumoboot.h>
@@ -194,6 +196,20 @@ TEST_F(Lumotool, CorruptImagesAreRejected)
 
 TEST_F(Lumotool, TooDeepImageIsRejected)
 {
+    // An image file with 32 nodes on one owned path: no command walks it.
+    lumo::test::tree_image deep;
+    deep.chain(32);
+    write("deep-image.par", std::string(reinterpret_cast<const char *>(deep.data()), deep.bytes()));
+    for (const char *sub : {"check", "dump", "dot"}) {
+        const auto r = run({"tree", sub, path("deep-image.par")});
+        EXPECT_EQ(r.status, 2) << sub;
+        EXPECT_EQ(r.out, "") << sub;
+        EXPECT_EQ(r.err, "lumotool: " + path("deep-image.par") +
+                             ": invalid image: node 30: children[0] (node 31) leads deeper than 30 levels below "
+                             "the root\n")
+            << sub;
+    }
+
     std::string desc;
     for (int depth = 0; depth < 31; ++depth)
         desc += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "n" + std::to_string(depth) + " name=d" + std::to_string(depth) + "\n";
