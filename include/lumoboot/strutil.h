@@ -45,11 +45,12 @@ LUMO_API int strtrim(const char *text, char **out);
  * leading white space skipped; 0 when no number is found. */
 LUMO_API uint64_t convert_str_to_uint64(const char *text);
 /* The number a "%u" scan of `text` (not null) finds: decimal, leading white
- * space skipped; 0 when no number is found. */
+ * space skipped, a minus sign negating modulo 2^32; 0 when no number is
+ * found. A number beyond 32 bits gives 4294967295, on every target. */
 LUMO_API uint32_t convert_str_to_uint(const char *text);
 /* strtol of `text` (not null) with base 0: decimal, 0x hex, leading-0
- * octal; 0 when no number is found. A number outside the int32_t range gives
- * no dependable result. */
+ * octal; 0 when no number is found. A number outside the int32_t range is
+ * clamped to INT32_MIN or INT32_MAX, on every target. */
 LUMO_API int32_t convert_str_to_int(const char *text);
 /* Lower-cases every byte of `text` (not null) in place, by the current
  * character table. */
