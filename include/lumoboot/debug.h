@@ -19,13 +19,20 @@ extern LUMO_API void *lumo_submode_cmd_history;
 LUMO_API void lumo_lib_debug_filter_set(uint32_t filter);
 /* Returns lumo_lib_debug_filter. */
 LUMO_API uint32_t lumo_lib_debug_filter_get(void);
-/* Lists the flags that are on, on standard output: nothing for a zero filter;
- * otherwise "Lumo:\n", then "lumo ALL debugs are on\n" alone for 0x7FFFFFFF,
- * or else one "lumo <label> is on\n" line for each labelled flag of which any
- * bit is set, in the shell's fixed order. */
+/* Lists the flags of lumo_lib_debug_filter that are on, on standard output:
+ * nothing for a zero filter; otherwise "Lumo:\n", then
+ * "lumo ALL debugs are on\n" alone for 0x7FFFFFFF, or else one
+ * "lumo <label> is on\n" line for each labelled flag of which any bit is set,
+ * in this order: 0x1 "ASCII-CFG debug", 0x2 "EOL param debug",
+ * 0x800 "EOL invocation debug", 0x10000 "PARAM debug", 0x4 "PARSE brief debug",
+ * 0xC "PARSE full debug", 0x10 "SUBMODE debug", 0x20000 "Interface PARAM debug",
+ * 0x20 "FUNC TRACE", 0x40 "HELP debug", 0x80 "CMD debug", 0x100 "EXEC debug",
+ * 0x200 "PARSE TREE debug", 0x400 "ASCIIGEN debug", 0x8000 "ERROR-CODES debug",
+ * 0x1000 "LOGFILE debug". */
 LUMO_API void lumo_lib_debug_filter_print(void);
 /* Prints "lumo <label> is on\n" to standard output when `filter` and `flag`
- * share a bit, else nothing. A null label prints as empty. */
+ * share a bit, else nothing. A null label prints as empty. Reads no
+ * process-wide state. */
 LUMO_API void lumo_lib_debug_filter_value_print(const char *label, uint32_t filter, uint32_t flag);
 
 /* Starts counting internal commands of an ASCII generation: count 0, start/stop
@@ -47,11 +54,13 @@ LUMO_API void lumo_submode_cmd_history_init(void *history);
 /* Returns lumo_submode_cmd_history. */
 LUMO_API void *lumo_get_submode_cmd_history(void);
 
-/* Appends `message` unchanged (no newline added) to the file at `path`,
- * creating it if needed; a null message counts as empty. A file that cannot
- * be opened, or a null path, is silently skipped. Returns 0 always. */
+/* Appends `message` unchanged (no newline added, never read as a format) to
+ * the file at `path`, creating it if needed (mode 0666 less the umask) and
+ * closing it again; a null message counts as empty. A file that cannot be
+ * opened, or a null path, is silently skipped. Returns 0 always. */
 LUMO_API int lumo_log_mesg_to_file(const char *path, const char *message);
-/* Removes the file at `path`: 0 when removed, -1 when not (also for null). */
+/* Removes the file at `path` with remove (which takes an empty folder too):
+ * 0 when removed, -1 when not (also for null). */
 LUMO_API int lumo_log_file_clear(const char *path);
 
 /* Microseconds since the start of the current hour of the time of day,

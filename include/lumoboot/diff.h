@@ -1,7 +1,9 @@
 /* Differences between two configuration texts whose lines nest by
  * indentation: each text becomes a tree of lines (two leading spaces per
- * level, everything from four spaces on being the third level), sibling lines
- * are compared as sets, and every difference is one line carrying a mark:
+ * level, everything from four spaces on being the third level), each old line
+ * is paired with the first still-unpaired new sibling of the same text (so
+ * order among siblings does not count, but repeats do), and every difference
+ * is one line carrying a mark:
  * '-' only in the old text, '+' only in the new text, ' ' an unchanged line
  * shown because something below it changed. In each list the '-' and ' '
  * lines come first in the old text's order, then the '+' lines in the new

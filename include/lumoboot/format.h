@@ -5,8 +5,9 @@
  * caller releases with free, or null when the copy cannot be made; print_X
  * takes the same arguments, prints that text to standard output with
  * print_string and releases it (printing nothing when the copy failed).
- * Direct printers print to standard output themselves. None of them prints
- * through the output capture. Records must not be null. */
+ * Direct printers print to standard output themselves, with printf and
+ * without flushing. None of them prints through the output capture. Records
+ * must not be null. */
 #ifndef LUMOBOOT_FORMAT_H
 #define LUMOBOOT_FORMAT_H
 
@@ -54,7 +55,8 @@ LUMO_API void print_integer_multi_range(const integer_multi_range *ranges);
 
 /* "0x", then two lowercase hex digits per byte, first byte first; a count of
  * 0 or less gives "0x" alone. At most LUMO_FORMAT_HEX_MAX_BYTES bytes are
- * rendered. `bytes` must be valid for the bytes rendered. */
+ * rendered. `bytes` must be valid for the bytes rendered (it may be null when
+ * none are). */
 LUMO_API char *print_hex_to_str(const void *bytes, int32_t count);
 LUMO_API void print_hex(const void *bytes, int32_t count);
 /* "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}"; no newline. */
@@ -91,7 +93,9 @@ LUMO_API void print_ipv6_prefix(const struct inet_addr *addr);
 
 /* ---- Interfaces ---------------------------------------------------------- */
 
-/* The interface's name as the interface-index library writes it. */
+/* The interface's name as the interface-index library writes it, such as
+ * "fc1/3"; an index it does not know gets its stable "unknown(0x%08x)" or
+ * "invalid(0x%08x)" name. */
 LUMO_API char *print_interface_to_str(const intf *value);
 LUMO_API void print_interface(const intf *value);
 /* The texts of the pairs in use, as the interface-index library writes each

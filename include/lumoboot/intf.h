@@ -2,7 +2,8 @@
  * format, ifindex function names, library, generation priority and help
  * fields. Records belong to the caller; the library keeps no table. Text
  * arguments may be null (stored as empty); a text longer than its field is
- * cut at the field's size. All printing goes straight to standard output. */
+ * cut to the field's size less one. All printing goes straight to standard
+ * output (not through the output capture). */
 #ifndef LUMOBOOT_INTF_H
 #define LUMOBOOT_INTF_H
 
@@ -15,7 +16,7 @@ LUMO_BEGIN_DECLS
 /* Help for one field of an interface name. */
 typedef struct intf_field_help_info {
     char name[64];
-    int32_t min;
+    int32_t min; /* value range of the field, shown as <min-max> */
     int32_t max;
 } intf_field_help_info;
 
@@ -31,12 +32,12 @@ typedef struct interface_table_entry {
     uint64_t intf_mask; /* shown as a signed decimal number */
     char intf_name[36];
     int32_t min_match_len;
-    int32_t intf_format;
-    char verify_func[48];
-    char list_func[48];
+    int32_t intf_format;  /* interface format number */
+    char verify_func[48]; /* name of the interface-index verification function */
+    char list_func[48];   /* name of the interface-index listing function */
     char lib_name[24];
     intf_help_info help_info;
-    uint16_t asciigen_priority;
+    uint16_t asciigen_priority; /* priority in ASCII configuration generation */
 } interface_table_entry;
 
 /* Clears the whole record (num_fields 0) and stores `help_str`. Returns 0;
@@ -46,16 +47,19 @@ LUMO_API int lumo_intf_help_info_reset(intf_help_info *info, const char *help_st
  * -1 with the record unchanged when all 5 entries are in use, when num_fields
  * is negative, or for a null record. */
 LUMO_API int lumo_intf_help_info_add(intf_help_info *info, const char *name, int min, int max);
-/* Makes `dst` a copy of `src` (source first). A null source resets `dst`
- * with an empty help text. Returns 0; -1 and nothing done for a null `dst`.
- * Copying a record onto itself changes nothing. */
+/* Makes `dst` a copy of `src` (source first): the help text and the field
+ * entries in use (at most 5, whatever src's num_fields says). A null source
+ * resets `dst` with an empty help text. Returns 0; -1 and nothing done for a
+ * null `dst`. Copying a record onto itself changes nothing. */
 LUMO_API int lumo_intf_help_info_copy(const intf_help_info *src, intf_help_info *dst);
 /* Prints "\t NAME <MIN-MAX>" without a newline. Returns 0; -1 and nothing
  * printed for a null entry. */
 LUMO_API int lumo_intf_field_help_info_show(const intf_field_help_info *field);
 /* Prints "\n Interface help information:\n", "Intf help str:TEXT " when the
- * text is not empty, then each field entry in use on a line of its own.
- * Returns 0; -1 and nothing printed for a null record. */
+ * text is not empty, then each field entry in use (at most 5) as
+ * lumo_intf_field_help_info_show does, each followed by a newline; the first
+ * one shares the line of the help text. Returns 0; -1 and nothing printed for
+ * a null record. */
 LUMO_API int lumo_intf_help_info_show(const intf_help_info *info);
 
 /* Stores every value in `entry`; the help record is copied (null gives an
@@ -68,14 +72,17 @@ LUMO_API int set_interface_table_entry(interface_table_entry *entry, uint64_t in
 /* Makes `dst` a copy of `src` (source first). Returns 0; -1 when either is
  * null. Copying an entry onto itself changes nothing. */
 LUMO_API int copy_interface_table_entry(const interface_table_entry *src, interface_table_entry *dst);
-/* Prints "\n Interface Mask:MASK", then the labelled non-empty fields on the
- * same line, then the help record. Returns 0, also for a null entry, which
+/* Prints "\n Interface Mask:MASK" (signed decimal), then the labelled
+ * non-empty (non-zero) fields on the same line, then the help record as
+ * lumo_intf_help_info_show does. Returns 0, also for a null entry, which
  * prints nothing. */
 LUMO_API int show_interface_table_entry(const interface_table_entry *entry);
-/* Prints a heading, then each of the `count` entries of `table` after a rule
- * of 39 hyphens and followed by a newline, then a closing rule of 39 equals
- * signs. Returns the result of printing the closing line (non-negative on
- * success). A null table shows no entries. */
+/* Prints the heading (a rule of 39 equals signs, "Displaying Interface
+ * Table", the rule, each on its own line), then each of the `count` entries
+ * of `table` (which must hold that many) after a rule of 39 hyphens on its
+ * own line and followed by a newline, then the equals rule and a newline.
+ * Returns what puts returns for that closing line (non-negative on success,
+ * EOF on an output error). A null table shows no entries. */
 LUMO_API int show_interface_table(const interface_table_entry *table, unsigned count);
 
 LUMO_END_DECLS

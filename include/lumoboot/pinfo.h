@@ -82,7 +82,8 @@ typedef struct pinfo {
  * args[0]). A call outside the list's bounds (insert into a full list, an
  * index or number out of range, a null pinfo, or a record whose num_args
  * already exceeds LUMO_PINFO_MAX_ARGS) changes nothing and returns -1, so
- * nothing is ever written outside args and num_args never wraps. */
+ * nothing is ever written outside args and num_args never wraps. The `arg`
+ * pointer is stored as given (null included); its record is not read. */
 
 /* Empties the list: num_args = 0; the pointers stay. Returns 0 (-1 for a
  * null pinfo). */
@@ -108,13 +109,14 @@ LUMO_API int pinfo_delete_arg(pinfo *info, int n);
  * touched. Returns 0 (-1 for a null record). */
 LUMO_API int populate_param_arg(pinfo_arg *arg, int32_t token_id, uint64_t param_type,
                                 uint64_t intf_mask, void *value);
-/* Stores first and last in pair `index` when index <= LUMO_INTF_RANGE_MAX_INDEX;
- * a larger index changes nothing. The count is not touched. Returns 0. */
+/* Stores first and last in pair `index` of `range` (not null) when
+ * index <= LUMO_INTF_RANGE_MAX_INDEX; a larger index changes nothing. The
+ * count is not touched. Returns 0. */
 LUMO_API int populate_intf_range(intf_range *range, uint32_t index, uint32_t first,
                                  uint32_t last);
-/* Stores first and last. Returns 0. */
+/* Stores first and last in `range` (not null). Returns 0. */
 LUMO_API int populate_mono_intf_range(mono_intf_range *range, uint32_t first, uint32_t last);
-/* Stores the interface index. Returns 0. */
+/* Stores the interface index in `value` (not null). Returns 0. */
 LUMO_API int populate_intf(intf *value, uint32_t ifindex);
 
 /* ---- Questions and copies ---------------------------------------------------- */
@@ -135,13 +137,17 @@ LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src);
  * Debug aid: both print straight to standard output (not through the output
  * capture) and print nothing for null. */
 
-/* Prints the record's fields, then each argument in use after
+/* Prints "\n==== Param info ====" and the record's fields on labelled lines
+ * (text fields no further than their size), then each argument in use after
  * "\nParam Arg [i]. " through print_pinfo_arg, a newline, and flushes. At
  * most LUMO_PINFO_MAX_ARGS arguments are printed. */
 LUMO_API void print_pinfo(const pinfo *info);
 /* Prints "Token id: %d ", then "NULL" for a null value, else the label of the
  * argument's type and its value through the typed value formatters (URI
- * values through lumo_uri_info_print). */
+ * values through lumo_uri_info_print), ending with a newline only for
+ * TYPE_LEN_VAL and TYPE_HEX_RANGE; an unknown type prints
+ * "\nUnknown arg type:%d" instead. The value record must be the one of the
+ * argument's type. */
 LUMO_API void print_pinfo_arg(const pinfo_arg *arg);
 
 LUMO_END_DECLS

@@ -23,14 +23,15 @@ LUMO_API extern char g_run_script_filename[LUMO_RUN_SCRIPT_FILENAME_SIZE];
 /* Runs the shell program with the argument list (name, option, `text`), the
  * option given by `mode`: 1 "-nRc", 2 "-nRf" (`text` names a script file),
  * 3 "-nRr". The program is "/kova/bin/lumo" under the name "lumo" when
- * `shell_type` is 1, otherwise "/lc/kovaboot/bin/lumoboot" under the name
- * "lumoboot". `text` is passed as one argument, unchanged. Standard output and error are flushed
- * first; the child shares the caller's standard streams and the call blocks
- * until it ends (no time limit). Returns 1 when `text` is null and -1 when
- * `mode` is not 1, 2 or 3 (nothing is started in either case); -1 when no
- * child could be started or the wait failed; otherwise the child's wait status
- * as waitpid reports it (0 when the shell exited with 0; the status of exit
- * code 127 when the shell program could not be started). */
+ * `shell_type` is LUMO_SHELL_TYPE_FULL, otherwise "/lc/kovaboot/bin/lumoboot"
+ * under the name "lumoboot". `text` is passed as one argument, unchanged.
+ * Standard output and error are flushed first; the child shares the caller's
+ * standard streams and the call blocks until it ends (no time limit).
+ * Returns 1 when `text` is null and -1 when `mode` is not 1, 2 or 3 (nothing
+ * is started in either case); -1 when no child could be started or the wait
+ * failed; otherwise the child's wait status as waitpid reports it (0 when the
+ * shell exited with 0; the status of exit code 127 when the shell program
+ * could not be started). */
 LUMO_API int lumo_system_internal(const char *text, int mode, int shell_type);
 
 /* Runs the script file `file` through the boot shell
@@ -53,8 +54,11 @@ LUMO_API int lumo_lc_execute_script_file(const char *file);
  * standard output and error. `file` is only opened for reading: no command
  * interpreter sees it, so no character in it changes what is run. A file that
  * cannot be read (also a null `file` or a folder) gives the converter empty
- * input, with a message on standard error. Blocks until the converter ends
- * and returns its wait status; -1 when it could not be started. */
+ * input, after "cannot read FILE: REASON" and a newline on standard error.
+ * Blocks until the converter ends and returns its wait status (the status of
+ * exit code 127 when the converter could not be started); -1 when no child
+ * could be started, the wait failed, or not even an empty input could be
+ * made. */
 LUMO_API int lumo_print_xml(const char *file, const pinfo *info);
 
 LUMO_END_DECLS

@@ -12,15 +12,20 @@ LUMO_BEGIN_DECLS
 /* Prints node `node` of `image` (the first node of the array) at depth
  * `depth` (callers start with 0), then its children in order: an owned child
  * with its whole subtree, a link as one line "<Link> Nodename:NAME" naming the
- * target. Each level indents by three spaces; a depth of 0 or less indents
- * nothing. A null image prints nothing. A node reached at a depth over 30
- * prints "Error: Cycle in parse tree or exceeded maximum depth" and a newline
- * on standard output and ends the process with exit status -1; what was
+ * target. A node's line is "<NODE> ", its non-empty fields as labelled items
+ * (the two masks always, as hex digits in in-memory bit order), its
+ * parameters in use as display_param prints them, and a newline. Each level
+ * indents by three spaces; a depth of 0 or less indents nothing. A null image
+ * prints nothing. A node reached at a depth over 30 prints
+ * "Error: Cycle in parse tree or exceeded maximum depth" and a newline on
+ * standard output and ends the process with exit(-1) (status 255); what was
  * printed before stays printed. Counts and child numbers are trusted (counts
- * are never read past the record's capacity). */
+ * are never read past the record's capacity); text fields are printed no
+ * further than their size. */
 LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth);
 
-/* Prints one parameter on the current line, without a newline:
+/* Prints one parameter (the form display_array_tree uses) on the current
+ * line, without a newline:
  * "<Parameter ", the type text of its code (nothing for codes without one),
  * the help text as " help:TEXT " when not empty, "{FAMILY}" and ">".
  * Returns the result of printing the final ">" (EOF on an output error).

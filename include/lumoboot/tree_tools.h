@@ -1,7 +1,8 @@
 /* Support for the tools that build tree images: the pointer tree they work
  * on, its dump, the token comparators, the subtree path record and the tree
  * table pairing each module with its .par image file. All printing goes to
- * standard output through the labelled field printers. */
+ * standard output (not through the output capture), items through the
+ * labelled field printers. */
 #ifndef LUMOBOOT_TREE_TOOLS_H
 #define LUMOBOOT_TREE_TOOLS_H
 
@@ -60,12 +61,13 @@ typedef struct ptr_tree_node {
 
 /* Prints `node` at depth `depth` (callers start with 0) on one line, then the
  * subtree of each child in list order, each level indented by two spaces (none
- * at depth 0 or less): the non-empty fields as "nodename:", "Token:", "Help:",
- * "funcID:", "modID:" and "array_index:" items, then ":TEXT:" for each entry of
- * the text list, then a newline. A null node prints nothing. A depth over 30
- * prints "Error: Cycle in parse tree or exceeded maximum depth" and a newline
- * on standard output and ends the process with exit status -1, even for a
- * null node. */
+ * at depth 0 or less): the non-empty texts as "nodename:", "Token:", "Help:",
+ * "funcID:" and "modID:" items, a non-zero array_index as an "array_index:"
+ * item, then ":TEXT:" for each entry of the text list (at most its 64 bytes),
+ * then a newline. A null node prints nothing. A depth over 30 prints
+ * "Error: Cycle in parse tree or exceeded maximum depth" and a newline on
+ * standard output and ends the process with exit(-1) (status 255), even for
+ * a null node. */
 LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth);
 
 /* Prints "Child: TOKEN " for each child in list order, with no newline. A
@@ -86,6 +88,8 @@ LUMO_API int treegen_lexicograph_cmp(const ptr_tree_node *a, const ptr_tree_node
 
 #define LUMO_SUBTREE_LOCATION_SIZE 256
 
+/* Where a subtree's image is found: a kind number of the tools' own and a
+ * terminated location text. */
 typedef struct subtree_path {
     int32_t path_type;
     char location[LUMO_SUBTREE_LOCATION_SIZE];
@@ -104,6 +108,7 @@ LUMO_API int displayPath(const subtree_path *path);
 
 #define LUMO_TREE_TABLE_SIZE 512
 
+/* One module and the .par image file holding its tree; terminated texts. */
 typedef struct tree_table_entry {
     char module_id[24];
     char par_file_name[64];
@@ -117,10 +122,12 @@ typedef struct tree_table {
 } tree_table;
 
 /* Copies both texts into `entry` (null gives an empty field; a longer text is
- * cut at the field's size). A null entry is left alone. */
+ * cut to the field's size less one, 23 and 63 characters). A null entry is
+ * left alone. */
 LUMO_API void set_tree_table_entry(tree_table_entry *entry, const char *module_id,
                                    const char *par_file_name);
-/* Copies `src` into `dst` (source first). Nothing happens when either is null. */
+/* Copies `src` into `dst` (source first). Nothing happens when either is
+ * null or both are the same entry. */
 LUMO_API void copy_tree_table_entry(const tree_table_entry *src, tree_table_entry *dst);
 /* Appends a copy of `entry` after the last entry in use (duplicates are not
  * looked for). Returns 0; -1 with the table unchanged when it is full (512
@@ -137,11 +144,13 @@ LUMO_API int search_entry_in_tree_table(const tree_table *table, const char *par
 /* Prints " module_id:ID " and " par file name:NAME " (each skipped when
  * empty) and a newline; nothing for a null entry. */
 LUMO_API void show_tree_table_entry(const tree_table_entry *entry);
-/* Prints a heading, then entries 0..count-1 (the caller's count; last_index
- * is not consulted, but no more than the table's 512 entries are read), each
- * after a rule of 39 minus signs and followed by an empty line, then a closing
- * rule. Returns the result of printing the closing line (non-negative on
- * success). A null table shows no entries. */
+/* Prints the heading: "\n\n", a rule of 39 equals signs and a newline,
+ * "Displaying Tree Table\n", the rule and a newline; then entries
+ * 0..count-1 (the caller's count; last_index is not consulted, but no more
+ * than the table's 512 entries are read), each after a rule of 39 minus signs
+ * on its own line and followed by an empty line; then the equals rule and
+ * "\n\n\n". Returns the result of printing that closing line (its length, or
+ * negative on an output error). A null table shows no entries. */
 LUMO_API int show_tree_table(const tree_table *table, unsigned count);
 
 LUMO_END_DECLS

@@ -38,15 +38,13 @@ public:
     // Lists up to this length are searched in order.
     static constexpr std::size_t search_limit = 8;
 
-    sibling_index(memory &mem, diff_node *list) noexcept : mem_(mem), list_(list)
+    // `list` holds `n` lines.
+    sibling_index(memory &mem, diff_node *list, std::size_t n) noexcept : mem_(mem), list_(list)
     {
-        std::size_t n = 0;
-        for (diff_node *m = list; m; m = m->next)
-            ++n;
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(block_, block_bytes_); }
+    ~sibling_index() { mem_.give(slots_, cap_ * sizeof(slot)); }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
@@ -54,95 +52,126 @@ public:
     // paired; null when there is none.
     diff_node *take(const diff_node &old) noexcept
     {
-        if (!block_) {
+        if (!slots_) {
             for (diff_node *m = list_; m; m = m->next)
-                if (!m->matched && same_text(*m, old)) {
-                    m->matched = true;
-                    return m;
-                }
+                if (!m->matched && same_text(*m, old))
+                    return pair(m);
             return nullptr;
         }
+        // Lists mostly keep their order from one text to the next: the line
+        // after the last one paired is the likely partner. It is the first
+        // of its text when no other unpaired line shares that text.
+        if (guess_ && !guess_->matched && guess_->same == guess_ && same_text(*guess_, old))
+            return pair(guess_);
+
         const std::uint32_t h = line_hash(old);
         for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
             slot &s = slots_[i];
-            if (s.head == empty)
+            if (!s.last)
                 return nullptr;
-            const std::uint32_t key = s.head & ~spent;
-            if (s.hash != h || !same_text(*nodes_[key], old))
+            if (s.hash != h || !same_text(*s.last, old))
                 continue;
-            if (s.head & spent)
-                return nullptr;
-            diff_node *m = nodes_[key];
-            s.head = queue_next_[key] != empty ? queue_next_[key] : key | spent;
-            m->matched = true;
-            return m;
+            if (s.last->matched)
+                return nullptr;  // every line of this text is paired
+            diff_node *first = s.last->same;
+            if (first != s.last)
+                s.last->same = first->same;
+            return pair(first);
         }
     }
 
 private:
-    // A slot holds the position of the first unpaired line of its text; once
-    // all are paired it keeps the last one, flagged spent, as the key.
+    // The unpaired lines of one text form a ring through `same`, entered at
+    // the last of them, whose `same` is the first: appending and taking the
+    // first are both immediate. A taken line leaves the ring; the last one,
+    // once paired, stays as the slot's key and marks the text as used up.
     struct slot {
         std::uint32_t hash;
-        std::uint32_t head;
+        diff_node *last;  // null: free slot
     };
-    static constexpr std::uint32_t empty = UINT32_MAX;
-    static constexpr std::uint32_t spent = 0x80000000u;
+
+    diff_node *pair(diff_node *m) noexcept
+    {
+        m->matched = true;
+        guess_ = m->next;
+        if (guess_)
+            prefetch(guess_);  // read by the next take, after this line's children
+        return m;
+    }
 
     void build(std::size_t n) noexcept
     {
-        if (n >= spent - 1)
-            return;
         std::size_t cap = 16;
         while (cap < n + n / 2) {
-            if (cap > SIZE_MAX / 4)
+            if (cap > SIZE_MAX / sizeof(slot) / 4)
                 return;
             cap *= 2;
         }
-        const std::size_t per_line = sizeof(diff_node *) + sizeof(std::uint32_t);
-        if (n > (SIZE_MAX - 1) / per_line || cap > (SIZE_MAX - n * per_line) / sizeof(slot))
-            return;
-        block_bytes_ = n * sizeof(diff_node *) + cap * sizeof(slot) + n * sizeof(std::uint32_t);
-        block_ = mem_.take(block_bytes_);
-        if (!block_)
+        slots_ = static_cast<slot *>(mem_.take(cap * sizeof(slot)));
+        if (!slots_)
             return;  // searched in order instead: slower, same pairing
-        nodes_ = static_cast<diff_node **>(block_);
-        slots_ = reinterpret_cast<slot *>(nodes_ + n);
-        queue_next_ = reinterpret_cast<std::uint32_t *>(slots_ + cap);
+        cap_ = cap;
         mask_ = cap - 1;
         for (std::size_t i = 0; i < cap; ++i)
-            slots_[i] = slot{0, empty};
+            new (&slots_[i]) slot{0, nullptr};
 
-        std::size_t i = 0;
-        for (diff_node *m = list_; m; m = m->next)
-            nodes_[i++] = m;
-        // From the end backwards, so that each queue ends up in list order.
-        for (std::size_t k = n; k-- > 0;) {
-            const diff_node &m = *nodes_[k];
-            const std::uint32_t h = line_hash(m);
-            for (std::size_t j = h & mask_;; j = (j + 1) & mask_) {
-                slot &s = slots_[j];
-                if (s.head == empty) {
-                    s = slot{h, static_cast<std::uint32_t>(k)};
-                    queue_next_[k] = empty;
-                    break;
-                }
-                if (s.hash == h && same_text(*nodes_[s.head], m)) {
-                    queue_next_[k] = s.head;
-                    s.head = static_cast<std::uint32_t>(k);
-                    break;
-                }
+        // Hashes run a few lines ahead of the insertions, and each one
+        // prefetches its slot: the slots of a long list lie far apart, and
+        // waiting for each in turn would cost more than all the hashing.
+        constexpr std::size_t ahead = 8;
+        diff_node *line[ahead];
+        std::uint32_t hash[ahead];
+        diff_node *feed = list_;
+        auto load = [&](std::size_t k) {
+            line[k] = feed;
+            hash[k] = line_hash(*feed);
+            prefetch(&slots_[hash[k] & mask_]);
+            feed = feed->next;
+        };
+        std::size_t count = 0;
+        for (; count < ahead && feed; ++count)
+            load(count);
+        for (std::size_t at = 0; count; at = (at + 1) % ahead) {
+            insert(line[at], hash[at]);
+            if (feed)
+                load(at);
+            else
+                --count;
+        }
+    }
+
+    void insert(diff_node *m, std::uint32_t h) noexcept
+    {
+        for (std::size_t j = h & mask_;; j = (j + 1) & mask_) {
+            slot &s = slots_[j];
+            if (!s.last) {
+                s = slot{h, m};
+                m->same = m;
+                return;
+            }
+            if (s.hash == h && same_text(*s.last, *m)) {
+                m->same = s.last->same;
+                s.last->same = m;
+                s.last = m;
+                return;
             }
         }
     }
 
+    static void prefetch(const void *p) noexcept
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(p, 1);
+#else
+        (void)p;
+#endif
+    }
+
     memory &mem_;
     diff_node *list_;
-    void *block_ = nullptr;
-    std::size_t block_bytes_ = 0;
-    diff_node **nodes_ = nullptr;
+    diff_node *guess_ = nullptr;  // the line after the last one paired
     slot *slots_ = nullptr;
-    std::uint32_t *queue_next_ = nullptr;
+    std::size_t cap_ = 0;
     std::size_t mask_ = 0;
 };
 
@@ -189,12 +218,23 @@ inline diff_node *diff_subtree_dup(compare_run &run, const diff_node *list, char
     return head;
 }
 
-// The difference list of the old sibling list `olds` and the new one `news`:
-// '-' and ' ' entries in the order of `olds`, then '+' entries in the order of
-// `news`. Every entry is allocated before its children, which keeps the
-// allocation order equal to the output order: when a copy fails, the tree
-// built so far is exactly the leading part of the full difference.
-inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news) noexcept
+inline std::size_t list_length(const diff_node *list) noexcept
+{
+    std::size_t n = 0;
+    for (; list; list = list->next)
+        ++n;
+    return n;
+}
+
+inline constexpr std::size_t unknown_length = SIZE_MAX;
+
+// The difference list of the old sibling list `olds` and the new one `news`
+// (of `news_length` lines, when known): '-' and ' ' entries in the order of
+// `olds`, then '+' entries in the order of `news`. Every entry is allocated
+// before its children, so copies are made in output order: when one fails,
+// the tree built so far is exactly the leading part of the full difference.
+inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
+                                    std::size_t news_length = unknown_length) noexcept
 {
     diff_node *head = nullptr;
     diff_node **end = &head;
@@ -203,19 +243,21 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
         end = &n->next;
     };
 
+    std::size_t unpaired = news_length != unknown_length ? news_length : list_length(news);
     if (olds) {
-        sibling_index index(run.mem, news);
+        sibling_index index(run.mem, news, unpaired);
         for (diff_node *o = olds; o && !run.done(); o = o->next) {
             diff_node *m = index.take(*o);
             if (m) {
+                --unpaired;
                 if (!o->child && !m->child)
                     continue;
                 if (!run.out) {
                     diff_tree_compare(run, o->child, m->child);
                     continue;
                 }
-                // Made before the children are compared so that it precedes
-                // them in memory order; taken back when nothing changed below.
+                // Made before the children are compared, as it precedes them
+                // in the output; taken back when nothing changed below.
                 diff_node *shown = diff_node_dup(run, *o, ' ');
                 if (!shown)
                     break;
@@ -236,7 +278,7 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
             }
         }
     }
-    for (diff_node *m = news; m && !run.done(); m = m->next) {
+    for (diff_node *m = unpaired ? news : nullptr; m && !run.done(); m = m->next) {
         if (m->matched)
             continue;
         m->matched = true;

@@ -65,7 +65,7 @@ void with_difference(memory &mem, const char *old_text, const char *new_text, Us
     diff_text_to_tree(new_tree, new_text);
     node_arena difference(mem);
     compare_run run{mem, &difference};
-    use(diff_tree_compare(run, old_tree.top, new_tree.top));
+    use(diff_tree_compare(run, old_tree.top, new_tree.top, new_tree.top_length));
 }
 
 } // namespace detail
@@ -95,7 +95,7 @@ inline int diff_is_same(memory &mem, const char *old_text, const char *new_text)
     if (old_tree.cut || new_tree.cut)
         return 0;
     compare_run run{mem, nullptr};
-    diff_tree_compare(run, old_tree.top, new_tree.top);
+    diff_tree_compare(run, old_tree.top, new_tree.top, new_tree.top_length);
     return run.differs ? 0 : 1;
 }
 

@@ -20,6 +20,7 @@ struct diff_node {
     diff_node *next;     // next sibling; null at the end of the list
     diff_node *child;    // first child; null without children
     const char *text;    // the line without its newline; not terminated
+    diff_node *same;     // while its list is indexed: the next unpaired line of equal text
     std::uint32_t len;   // bytes of text, or long_line
     char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
     bool matched;        // a new-text line already paired or reported as added

@@ -9,10 +9,13 @@
 namespace lumo::config_diff {
 
 struct parsed_tree {
-    explicit parsed_tree(memory &mem) noexcept : lines(mem) {}
+    explicit parsed_tree(memory &mem) noexcept : lines{node_arena(mem), node_arena(mem), node_arena(mem)} {}
 
-    node_arena lines;
+    // One arena per level, so that each sibling list lies in one run of
+    // memory and the walks along long lists read it in order.
+    node_arena lines[3];
     diff_node *top = nullptr;  // the top-level list
+    std::size_t top_length = 0;
     bool cut = false;          // memory ran out: the tree holds the lines before
 };
 
@@ -34,7 +37,7 @@ namespace detail {
 inline bool blank(const char *line, std::size_t len) noexcept
 {
     for (std::size_t i = 0; i < len; ++i)
-        if (!std::isspace(static_cast<unsigned char>(line[i])))
+        if (line[i] != ' ' && !std::isspace(static_cast<unsigned char>(line[i])))
             return false;
     return true;
 }
@@ -80,20 +83,22 @@ inline void diff_text_to_tree(parsed_tree &tree, const char *text) noexcept
         p = nl + 1;
         if (detail::blank(line, len))
             continue;
-        diff_node *n = tree.lines.make();
+        const int level = detail::line_level(line);
+        diff_node ***end = level == 1 || !top ? &top_end : &top_kids_end;
+        if (level == 3 && second)
+            end = &second_kids_end;
+        const int place = end == &top_end ? 0 : end == &top_kids_end ? 1 : 2;
+        diff_node *n = tree.lines[place].make();
         if (!n) {
             tree.cut = true;
             return;
         }
         n->text = line;
         n->len = len < long_line ? static_cast<std::uint32_t>(len) : long_line;
-
-        const int level = detail::line_level(line);
-        diff_node ***end = level == 1 || !top ? &top_end : &top_kids_end;
-        if (level == 3 && second)
-            end = &second_kids_end;
         **end = n;
         *end = &n->next;
+        if (place == 0)
+            ++tree.top_length;
         if (level == 1) {
             top = n;
             top_kids_end = &n->child;

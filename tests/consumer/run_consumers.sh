@@ -26,4 +26,6 @@ cmake -S "$src" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
 cmake --build "$work/cmake-build" > "$work/build.log"
 "$work/cmake-build/consumer_c"
 "$work/cmake-build/consumer_cxx"
+echo "-- installed lumotool"
+"$prefix/bin/lumotool" vsans 1-3 | grep -qx 'Permitted vsans: 1-3'
 echo "consumers built and ran"

@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ std::string text(char *heap)
     return s;
 }
 
-std::string printed(const std::function<void()> &f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 struct inet_addr address(uint32_t family, std::vector<unsigned char> bytes, int32_t prefix = 0)
 {

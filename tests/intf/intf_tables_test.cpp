@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 
 namespace {
 
-template <typename F>
-std::string printed(F &&f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 bool same(const void *a, const void *b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 

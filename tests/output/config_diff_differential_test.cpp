@@ -1,8 +1,9 @@
 // The configuration diff against the plain quadratic algorithm, over random
 // nested texts from fixed seeds: few distinct lines (so many duplicates),
 // reordered blocks and children, lines moved between parents, indentation of
-// one to nine spaces and tabs, orphaned deeper lines, carriage returns,
-// white-space lines, long lines and texts whose last line has no newline.
+// one to nine spaces and tabs, bytes outside ASCII, orphaned deeper lines,
+// carriage returns, white-space lines, long lines and texts whose last line
+// has no newline.
 // Lists range from empty to hundreds of siblings, so both the ordered search
 // of short lists and the hash index of long ones are compared.
 #include "support/config_diff_reference.hpp"
@@ -129,7 +130,7 @@ private:
         if (level == 1)
             indent = pick(10) == 0 ? " " : pick(10) == 0 ? "\t" : "";
         else if (level == 2)
-            indent = pick(6) == 0 ? "   " : "  ";
+            indent = pick(6) == 0 ? "   " : pick(12) == 0 ? "  \t" : "  ";
         else
             indent = std::string(4 + pick(6), ' ');
         std::string l = indent + words[pick(std::min(shape_.vocabulary, 8u))] + std::to_string(pick(shape_.vocabulary));
@@ -137,6 +138,8 @@ private:
             l += std::string(60 + pick(150), static_cast<char>('a' + pick(3)));
         if (pick(15) == 0)
             l += "\r";
+        if (pick(40) == 0)
+            l += "\xc3\xa9\xa0";  // bytes outside ASCII
         return l;
     }
 

@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -9,14 +10,7 @@
 
 namespace {
 
-std::string printed(const std::function<void()> &f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 std::string arg_text(uint32_t type, void *value, int32_t token_id = 5, uint64_t mask = 0,
                      uint32_t addr_type = 0)

@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -7,15 +8,7 @@
 
 namespace {
 
-template <typename F>
-std::string printed(F &&f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 std::string listing(uint32_t filter)
 {

@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 
 namespace {
 
-template <typename F>
-std::string printed(F &&f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 const std::string failure_line = "Communication could not be established with the process\n";
 const std::string retry_line = "Process did not respond within the expected timeframe, please try again.\n";

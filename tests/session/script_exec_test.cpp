@@ -1,6 +1,7 @@
 #include <lumoboot.h>
 
 #include "fake_exec.hpp"
+#include "support/stdout_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,13 +140,12 @@ TEST_F(ScriptExec, BufferedOutputIsWrittenOnceAndFirst)
     fake_exec::plan p;
     p.say = "child\n";
     arm(p);
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    std::printf("before ");
-    lumo_system_internal("x", 1, 1);
-    std::printf("after\n");
-    std::fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "before child\nafter\n");
+    EXPECT_EQ(lumo::test::printed([] {
+                  std::printf("before ");
+                  lumo_system_internal("x", 1, 1);
+                  std::printf("after\n");
+              }),
+              "before child\nafter\n");
 }
 
 TEST_F(ScriptExec, ScriptFileWrappersRunTheBootShell)

@@ -1,5 +1,7 @@
 #include <lumoboot.h>
 
+#include "support/stdout_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -53,13 +55,11 @@ protected:
     std::string ask(const user_input_request &req, int *rc = nullptr)
     {
         std::memset(dest_, 0x55, sizeof dest_);
-        std::fflush(stdout);
-        ::testing::internal::CaptureStdout();
-        const int r = lumo_user_input_get(&req, dest_);
-        std::fflush(stdout);
+        int r = -1;
+        const std::string out = lumo::test::printed([&] { r = lumo_user_input_get(&req, dest_); });
         if (rc)
             *rc = r;
-        return ::testing::internal::GetCapturedStdout();
+        return out;
     }
     static user_input_request request(int32_t max_len, const char *default_str = "dflt", int32_t timeout = 10)
     {
@@ -230,10 +230,11 @@ TEST_F(UserInput, TimeLimitEndsWithTheDefault)
 
 TEST_F(UserInput, TimeLimitCoversTheWholeCall)
 {
-    // A refused line at 1.2 s of a 2 s limit: the second wait gets only what is
-    // left, so the call ends near 2 s (a fresh limit would end it past 3.2 s).
+    // A refused line at 1.8 s of a 2 s limit: the second wait gets only what is
+    // left, so the call ends near 2 s (a fresh limit would end it past 3.8 s).
+    // The bound leaves a loaded machine 1.5 s of slack.
     std::thread late([this] {
-        std::this_thread::sleep_for(1200ms);
+        std::this_thread::sleep_for(1800ms);
         feed("refused!\n");
     });
     const auto start = std::chrono::steady_clock::now();
@@ -242,7 +243,7 @@ TEST_F(UserInput, TimeLimitCoversTheWholeCall)
     late.join();
     EXPECT_EQ(out, "> Input string too long\n> ");
     EXPECT_GE(took, 1900ms);
-    EXPECT_LT(took, 3000ms);
+    EXPECT_LT(took, 3500ms);
     expect_dest(std::string("abc\0\0\0\0\0", 8));
 }
 

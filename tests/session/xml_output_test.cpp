@@ -1,6 +1,7 @@
 #include <lumoboot.h>
 
 #include "fake_exec.hpp"
+#include "support/stdout_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,11 @@ protected:
     // Runs the conversion; returns what it printed on standard output.
     std::string convert(const char *file, int *rc = nullptr)
     {
-        std::fflush(stdout);
-        ::testing::internal::CaptureStdout();
-        const int r = lumo_print_xml(file, &info_);
-        std::fflush(stdout);
+        int r = -1;
+        const std::string out = lumo::test::printed([&] { r = lumo_print_xml(file, &info_); });
         if (rc)
             *rc = r;
-        return ::testing::internal::GetCapturedStdout();
+        return out;
     }
 
     std::string dir_;

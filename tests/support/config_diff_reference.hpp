@@ -208,6 +208,17 @@ inline std::string diff_stored(const char *old_text, const char *new_text)
     return buf;
 }
 
+// store_lumo_diff as first written, into the caller's buffer.
+inline void diff_store_into(const char *old_text, const char *new_text, char *out)
+{
+    node *o = text_to_tree(old_text), *n = text_to_tree(new_text);
+    node *d = compare(o, n);
+    store(d, out);
+    free_tree(d);
+    free_tree(o);
+    free_tree(n);
+}
+
 inline int diff_same(const char *old_text, const char *new_text)
 {
     node *o = text_to_tree(old_text), *n = text_to_tree(new_text);

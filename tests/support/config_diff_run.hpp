@@ -2,6 +2,8 @@
 // stores, for comparison with expected texts.
 #pragma once
 
+#include "support/stdout_capture.hpp"
+
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -15,11 +17,7 @@ namespace lumo::test {
 // What lumo_diff prints to standard output.
 inline std::string diff_printed(const char *old_text, const char *new_text)
 {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    lumo_diff(old_text, new_text);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return printed([&] { lumo_diff(old_text, new_text); });
 }
 
 // Room store_lumo_diff may use for the two texts: 99 bytes a line, plus one.

@@ -1,4 +1,6 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
+#include "support/tree_image.hpp"
+
 #include <gtest/gtest.h>
 
 #include <lumoboot.h>
@@ -194,6 +196,20 @@ TEST_F(Lumotool, CorruptImagesAreRejected)
 
 TEST_F(Lumotool, TooDeepImageIsRejected)
 {
+    // An image file with 32 nodes on one owned path: no command walks it.
+    lumo::test::tree_image deep;
+    deep.chain(32);
+    write("deep-image.par", std::string(reinterpret_cast<const char *>(deep.data()), deep.bytes()));
+    for (const char *sub : {"check", "dump", "dot"}) {
+        const auto r = run({"tree", sub, path("deep-image.par")});
+        EXPECT_EQ(r.status, 2) << sub;
+        EXPECT_EQ(r.out, "") << sub;
+        EXPECT_EQ(r.err, "lumotool: " + path("deep-image.par") +
+                             ": invalid image: node 30: children[0] (node 31) leads deeper than 30 levels below "
+                             "the root\n")
+            << sub;
+    }
+
     std::string desc;
     for (int depth = 0; depth < 31; ++depth)
         desc += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "n" + std::to_string(depth) + " name=d" + std::to_string(depth) + "\n";
@@ -265,12 +281,57 @@ TEST_F(Lumotool, UriMasksThePassword)
     EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/' (error 4)\n");
 }
 
+TEST_F(Lumotool, DiffStatusAndForms)
+{
+    write("old.cfg", "interface fc1/1\n  shutdown\nntp server 10.0.0.5\n");
+    write("new.cfg", "interface fc1/1\n  no shutdown\nntp server 10.0.0.5\n");
+    const std::string oldp = path("old.cfg"), newp = path("new.cfg");
+
+    auto r = run({"diff", oldp, oldp});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+
+    r = run({"diff", oldp, newp});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "     interface fc1/1\n    -  shutdown\n    +  no shutdown\n");
+
+    r = run({"diff", oldp, newp, "--store"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n             interface fc1/1\n            -  shutdown\n            +  no shutdown\n");
+
+    r = run({"diff", "--quiet", oldp, newp});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+
+    r = run({"diff", oldp, path("none.cfg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("none.cfg") + ": cannot open: No such file or directory\n");
+
+    write("nul.cfg", std::string("a\0b\n", 4));
+    r = run({"diff", oldp, path("nul.cfg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("nul.cfg") + ": contains a zero byte; configuration texts are plain text\n");
+
+    r = run({"diff", oldp});
+    EXPECT_EQ(r.status, 2);
+}
+
+// The example image is what the tool builds from its description.
+TEST_F(Lumotool, ExampleImageMatchesItsDescription)
+{
+    const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
+    const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("switch.par")), slurp(examples + "/switch.par"));
+    EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
+}
+
 TEST_F(Lumotool, EveryCommandHasHelp)
 {
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--help"}, {"tree", "--help"}, {"tree", "build", "--help"},
           {"tree", "check", "--help"}, {"tree", "dump", "--help"}, {"tree", "dot", "--help"},
-          {"vsans", "--help"}, {"uri", "--help"}}) {
+          {"vsans", "--help"}, {"uri", "--help"}, {"diff", "--help"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 0) << args.back();
         EXPECT_NE(r.out.find("usage: lumotool"), std::string::npos) << args.back();

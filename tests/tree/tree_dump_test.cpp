@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@ using lumo::test::tree_image;
 
 namespace {
 
-template <typename F>
-std::string printed(F &&f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 std::string zeros(unsigned bytes) { return std::string(2 * bytes, '0'); }
 

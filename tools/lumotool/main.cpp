@@ -25,6 +25,7 @@ const char kUsage[] =
     "  tree check FILE.par [--root N] check an image (exit 0 sound, 1 cycle via links, 2 invalid)\n"
     "  tree dump FILE.par [--root N]  print the library's dump of an image\n"
     "  tree dot FILE.par [--root N]   print the image as a Graphviz DOT graph\n"
+    "  diff OLD NEW [--store|--quiet] compare two configurations (exit 0 same, 1 differ, 2 trouble)\n"
     "  vsans LIST                     print the permitted-VSAN listing of a list such as 1-3,5\n"
     "  uri URI                        print the parsed URI record, password masked\n"
     "\n"
@@ -37,6 +38,7 @@ struct command {
 
 const command kCommands[] = {
     {"tree", lumotool::tree_command},
+    {"diff", lumotool::diff_command},
     {"vsans", lumotool::vsans_command},
     {"uri", lumotool::uri_command},
 };

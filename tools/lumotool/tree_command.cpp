@@ -141,17 +141,8 @@ int build(int argc, char **argv)
     return 0;
 }
 
-int check(int argc, char **argv)
+int check(const image_args &args, const std::string &image)
 {
-    if (wants_help(argc, argv)) {
-        std::fputs(kTreeUsage, stdout);
-        return 0;
-    }
-    image_args args;
-    int status = 2;
-    std::string image;
-    if (!parse_image_args("check", argc, argv, args, status) || !load_checked(args, image, status))
-        return status;
     const std::size_t nodes = image.size() / sizeof(array_tree_node);
     if (cycle_check(nodes_of(image), args.root, 0) != 0) {
         std::printf("%s: %zu nodes, root %d: the cycle check reports a cycle or a path deeper than %d levels "
@@ -163,17 +154,8 @@ int check(int argc, char **argv)
     return 0;
 }
 
-int dump(int argc, char **argv)
+int dump(const image_args &args, const std::string &image)
 {
-    if (wants_help(argc, argv)) {
-        std::fputs(kTreeUsage, stdout);
-        return 0;
-    }
-    image_args args;
-    int status = 2;
-    std::string image;
-    if (!parse_image_args("dump", argc, argv, args, status) || !load_checked(args, image, status))
-        return status;
     display_array_tree(nodes_of(image), args.root, 0);
     std::fflush(stdout);
     return 0;
@@ -211,17 +193,8 @@ std::string param_label(const array_tree_param &p)
     return label;
 }
 
-int dot(int argc, char **argv)
+int dot(const image_args &args, const std::string &image)
 {
-    if (wants_help(argc, argv)) {
-        std::fputs(kTreeUsage, stdout);
-        return 0;
-    }
-    image_args args;
-    int status = 2;
-    std::string image;
-    if (!parse_image_args("dot", argc, argv, args, status) || !load_checked(args, image, status))
-        return status;
     const array_tree_node *nodes = nodes_of(image);
     const std::size_t count = image.size() / sizeof(array_tree_node);
 
@@ -256,6 +229,21 @@ int dot(int argc, char **argv)
     return 0;
 }
 
+// Help, arguments and the checked image, then `command` on it.
+int on_checked_image(const char *sub, int argc, char **argv, int (*command)(const image_args &, const std::string &))
+{
+    if (wants_help(argc, argv)) {
+        std::fputs(kTreeUsage, stdout);
+        return 0;
+    }
+    image_args args;
+    int status = 2;
+    std::string image;
+    if (!parse_image_args(sub, argc, argv, args, status) || !load_checked(args, image, status))
+        return status;
+    return command(args, image);
+}
+
 } // namespace
 
 int tree_command(int argc, char **argv)
@@ -268,11 +256,11 @@ int tree_command(int argc, char **argv)
     if (sub == "build")
         return build(argc - 1, argv + 1);
     if (sub == "check")
-        return check(argc - 1, argv + 1);
+        return on_checked_image("check", argc - 1, argv + 1, check);
     if (sub == "dump")
-        return dump(argc - 1, argv + 1);
+        return on_checked_image("dump", argc - 1, argv + 1, dump);
     if (sub == "dot")
-        return dot(argc - 1, argv + 1);
+        return on_checked_image("dot", argc - 1, argv + 1, dot);
     return trouble("tree " + sub, "unknown subcommand (try lumotool tree --help)");
 }
 
