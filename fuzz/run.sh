@@ -11,8 +11,8 @@
 # fuzz/corpus/TARGET/, which it only reads; what it finds new goes to
 # BUILD/corpus/TARGET/ and is kept for the next run. A crash, a failed
 # property, a timeout or a leak is written to BUILD/findings/TARGET/ and
-# makes the script fail. Copy such an input into fuzz/corpus/TARGET/ (and
-# write a regression test) once it is fixed.
+# makes the script fail. Copy such an input into fuzz/corpus/TARGET/ as
+# fault-WHAT (and write a regression test) once it is fixed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"

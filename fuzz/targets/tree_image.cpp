@@ -200,6 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int depth = tail_size >= 6 ? static_cast<std::int32_t>(tail.be32())
                                      : static_cast<std::int8_t>(tail.u8());
 
+    // A null image is no failure, whatever the node and depth.
+    LUMO_FUZZ_CHECK(cycle_check(nullptr, static_cast<int>(start), depth) == 0);
+    ntoh_array_tree(nullptr, static_cast<int>(start), depth);
+    hton_array_tree(nullptr, static_cast<int>(start), depth);
+
     if (!children_in_image(img, start))
         return 0;
     const std::vector<unsigned char> original(img.bytes(0), img.bytes(0) + count * kNode);
