@@ -1,6 +1,7 @@
 /* Labelled field printers used by the record dumps. Each prints "label:value "
- * to standard output; the skipping printers print nothing at all for an empty
- * value, so a dump shows only the fields that hold something. */
+ * to standard output (not through the output capture, not flushed); the
+ * skipping printers print nothing at all for an empty value, so a dump shows
+ * only the fields that hold something. Labels must not be null. */
 #ifndef LUMOBOOT_FIELD_PRINT_H
 #define LUMOBOOT_FIELD_PRINT_H
 
@@ -15,9 +16,11 @@ LUMO_API void print_int(const char *label, int32_t value);
 /* Prints "%s:%lld " (label, value as signed 64-bit); nothing when value is 0. */
 LUMO_API void print_u_l_long(const char *label, uint64_t value);
 /* Prints "%s:0x" (label), then each of the `length` bytes at `bytes` as two
- * lowercase hex digits from the last byte back to the first, then one space.
- * A length of 0 or less prints the label, ":0x" and the space. `bytes` must be
- * valid for `length` bytes. Returns the result of printing the final space. */
+ * lowercase hex digits from the last byte back to the first, then one space;
+ * never skipped. A length of 0 or less prints the label, ":0x" and the space
+ * (and `bytes` may then be null); otherwise `bytes` must be valid for `length`
+ * bytes. Returns the result of printing the final space (EOF on an output
+ * error). */
 LUMO_API int print_hex_value(const char *label, const void *bytes, int32_t length);
 
 LUMO_END_DECLS

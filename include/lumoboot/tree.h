@@ -188,9 +188,9 @@ typedef struct bmask {
     unsigned char bytes[LUMO_BMASK_MAX_BYTES];
 } bmask;
 
-/* Sets bit i of `mask` for every bit i (value 1 << i) set in `value`, for i
- * in 0..31. Nothing is cleared; the size word is neither read nor written.
- * Returns 0. */
+/* Sets bit i of `mask` (not null) for every bit i (value 1 << i) set in
+ * `value`, for i in 0..31. Nothing is cleared; the size word is neither read
+ * nor written. Returns 0. */
 LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
 
 /* ---- Walks -----------------------------------------------------------------
@@ -201,12 +201,14 @@ LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
 /* Load walk: widens the interface masks of the node, its parameters in use
  * and its owned subtree (links are not followed). A null image does nothing.
  * A node reached at a depth over 30 prints
- * "Fatal error: Tree exceeded maximum depth \n" on stderr and ends the
- * process with exit status -1. */
+ * "Fatal error: Tree exceeded maximum depth \n" on standard error and ends
+ * the process with exit(-1) (status 255). */
 LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth);
-/* Store walk: changes nothing; the same depth failure as the load walk. */
+/* Store walk: changes nothing; a null image does nothing, and a depth over 30
+ * fails as in the load walk. */
 LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth);
-/* Applies the interface-mask widening to one parameter record, whatever its type. */
+/* Applies the interface-mask widening to one parameter record (not null),
+ * whatever its type. */
 LUMO_API void ntoh_parameter(array_tree_param *param);
 /* Changes nothing. */
 LUMO_API void hton_parameter(const array_tree_param *param);
@@ -214,8 +216,9 @@ LUMO_API void hton_parameter(const array_tree_param *param);
 LUMO_API uint32_t ntoh_subtree_header(uint32_t word);
 LUMO_API uint32_t hton_subtree_header(uint32_t word);
 /* Follows owned children and links alike; returns 1 when a cycle or a path
- * deeper than 30 is reachable from `node`, else 0 (and 0 for a null image).
- * Prints nothing and never changes the image. */
+ * deeper than 30 is reachable from `node` (or `depth` itself is over 30),
+ * else 0 (and 0 for a null image). Prints nothing and never changes the
+ * image. */
 LUMO_API int cycle_check(const array_tree_node *image, int node, int depth);
 
 LUMO_END_DECLS

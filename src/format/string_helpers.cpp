@@ -97,17 +97,36 @@ extern "C" LUMO_API uint64_t convert_str_to_uint64(const char *text)
     return value;
 }
 
+// Reads as "%u" does where unsigned long has 32 bits, as on the shell's
+// targets: white space, an optional sign, decimal digits; a number beyond 32
+// bits gives UINT32_MAX whatever its sign, and a minus sign negates modulo
+// 2^32. A wider unsigned long would keep only the low 32 bits instead.
 extern "C" LUMO_API uint32_t convert_str_to_uint(const char *text)
 {
-    unsigned value = 0;
-    if (std::sscanf(text, "%u", &value) != 1)
-        return 0;
-    return value;
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    while (std::isspace(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return 0; // no number
+    std::uint64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > UINT32_MAX)
+            return UINT32_MAX;
+    }
+    const auto magnitude = static_cast<std::uint32_t>(value);
+    return negative ? 0u - magnitude : magnitude;
 }
 
+// strtol saturates at the range of long; where long is wider than 32 bits the
+// result is saturated again at 32 bits, so every target reads the same number.
 extern "C" LUMO_API int32_t convert_str_to_int(const char *text)
 {
-    return static_cast<int32_t>(std::strtol(text, nullptr, 0));
+    const long value = std::strtol(text, nullptr, 0);
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
 extern "C" LUMO_API void lumo_convert_str_to_lower_case(char *text)

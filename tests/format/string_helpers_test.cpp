@@ -163,6 +163,36 @@ TEST(Conversions, ReadNumbers)
     EXPECT_EQ(convert_str_to_int("12abc"), 12);
 }
 
+// Numbers beyond 32 bits read as on the 32-bit targets, where long is 32
+// bits: the result saturates instead of keeping the low 32 bits.
+TEST(Conversions, OutOfRangeSaturatesAtThirtyTwoBits)
+{
+    const struct {
+        const char *text;
+        int32_t as_int;
+        uint32_t as_uint;
+    } cases[] = {
+        {"2147483647", INT32_MAX, 2147483647u},
+        {"2147483648", INT32_MAX, 2147483648u},
+        {"4294967295", INT32_MAX, UINT32_MAX},
+        {"4294967296", INT32_MAX, UINT32_MAX},
+        {"99999999999999999999", INT32_MAX, UINT32_MAX},
+        {"0xFFFFFFFF", INT32_MAX, 0u},
+        {"-2147483648", INT32_MIN, 2147483648u},
+        {"-2147483649", INT32_MIN, 2147483647u},
+        {"-1", -1, UINT32_MAX},
+        {"-4294967295", INT32_MIN, 1u},
+        {"-4294967296", INT32_MIN, UINT32_MAX},
+        {" \t+7x", 7, 7u},
+        {"+", 0, 0u},
+        {"-x", 0, 0u},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(convert_str_to_int(c.text), c.as_int) << c.text;
+        EXPECT_EQ(convert_str_to_uint(c.text), c.as_uint) << c.text;
+    }
+}
+
 TEST(Conversions, NoNumberGivesZero)
 {
     EXPECT_EQ(convert_str_to_uint64("zz"), 0u);

@@ -1,3 +1,4 @@
+#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -8,15 +9,7 @@
 
 namespace {
 
-template <typename F>
-std::string printed(F &&f)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using lumo::test::printed;
 
 TEST(FieldPrinters, PrintLabelValueAndSpace)
 {

@@ -1,0 +1,345 @@
+// Cost of the configuration diff on generated switch configurations of
+// 10,000, 100,000 and 1,000,000 lines with about 2% of their lines changed,
+// and on configurations dominated by one 50,000-line sibling list (members
+// of one zone; interface blocks at the top level), timed beside the
+// quadratic algorithm it replaces and beside parsing the two texts alone.
+//
+// Memory is reported two ways after the timed runs: `peak_MiB` is the most
+// working memory held at once, counted by the diff's own memory account, and
+// `rss_MiB` the growth of the resident set (the peak after resetting it,
+// less the resident set before) during one store_lumo_diff call; both are
+// also given per byte of the two input texts (`peak_per_input`,
+// `rss_per_input`).
+#include "../src/output/config_diff_engine.hpp"
+#include "support/config_diff_reference.hpp"
+
+#include <lumoboot.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cd = lumo::config_diff;
+namespace ref = lumo::test::reference;
+
+namespace {
+
+using block = std::vector<std::string>;  // a top-level line and the lines under it
+
+class config_maker {
+public:
+    explicit config_maker(std::uint32_t seed) : rng_(seed) {}
+
+    unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+    std::string pwwn()
+    {
+        char s[32];
+        std::snprintf(s, sizeof s, "%02x:00:00:24:ff:%02x:%02x:%02x", 0x10 + pick(0x40), pick(256), pick(256),
+                      pick(256));
+        return s;
+    }
+
+    // A running configuration of about `lines` lines.
+    std::vector<block> switch_config(std::size_t lines)
+    {
+        std::vector<block> c;
+        for (const char *l : {"version 9.4(1)", "feature npiv", "feature fport-channel-trunk", "hostname sw-core-a"})
+            c.push_back({l});
+        const std::size_t vsans = lines / 100 + 1, aliases = lines / 12, zones = lines * 3 / 40,
+                          interfaces = lines * 2 / 25, policies = lines / 100, routes = lines / 25;
+        block vdb{"vsan database"};
+        for (std::size_t v = 0; v < vsans; ++v)
+            vdb.push_back("  vsan " + std::to_string(10 + v) + " name \"fabric_" + std::to_string(v) + "\"");
+        c.push_back(vdb);
+        block adb{"device-alias database"};
+        for (std::size_t a = 0; a < aliases; ++a)
+            adb.push_back("  device-alias name host_" + std::to_string(a) + " pwwn " + pwwn());
+        c.push_back(adb);
+        block zoneset{"zoneset name zs_fabric_a vsan 10"};
+        for (std::size_t z = 0; z < zones; ++z) {
+            const std::string name = "z_host_" + std::to_string(z);
+            block b{"zone name " + name + " vsan 10"};
+            for (unsigned m = 2 + pick(3); m-- > 0;)
+                b.push_back("  member pwwn " + pwwn());
+            c.push_back(b);
+            zoneset.push_back("  member " + name);
+        }
+        c.push_back(zoneset);
+        for (std::size_t i = 0; i < interfaces; ++i) {
+            block b{"interface fc" + std::to_string(1 + i / 48) + "/" + std::to_string(1 + i % 48)};
+            b.push_back("  switchport speed " + std::string(pick(2) ? "32000" : "16000"));
+            b.push_back("  switchport mode F");
+            if (pick(2))
+                b.push_back("  switchport description host_" + std::to_string(pick(100000)));
+            b.push_back("  port-license acquire");
+            b.push_back("  no shutdown");
+            c.push_back(b);
+        }
+        for (std::size_t p = 0; p < policies; ++p) {
+            block b{"policy-map type qos pm_" + std::to_string(p)};
+            for (unsigned k = 0; k < 3; ++k) {
+                b.push_back("  class c_" + std::to_string(k));
+                b.push_back("    set cos " + std::to_string(pick(8)));
+                b.push_back("    police cir " + std::to_string(100 * (1 + pick(100))) + " mbps");
+            }
+            c.push_back(b);
+        }
+        for (std::size_t r = 0; r < routes; ++r)
+            c.push_back({"ip route 10." + std::to_string(r / 256 % 256) + "." + std::to_string(r % 256) +
+                         ".0/24 10.0.0." + std::to_string(1 + pick(254))});
+        return c;
+    }
+
+    // The configuration after about `fraction` of its lines were edited:
+    // lines removed, changed and added, blocks removed, added and moved.
+    std::vector<block> changed(std::vector<block> c, double fraction)
+    {
+        std::vector<block> out, moved;
+        for (block &b : c) {
+            if (chance(fraction / 4))
+                continue;  // removed with its lines
+            if (chance(fraction / 4)) {
+                moved.push_back(std::move(b));  // same block elsewhere: no difference
+                continue;
+            }
+            block nb{b[0]};
+            for (std::size_t i = 1; i < b.size(); ++i) {
+                if (chance(fraction / 3))
+                    continue;
+                nb.push_back(chance(fraction / 3) ? b[i] + " 2" : b[i]);
+                if (chance(fraction / 3))
+                    nb.push_back(b[i].substr(0, b[i].find_first_not_of(' ')) + "member pwwn " + pwwn());
+            }
+            out.push_back(std::move(nb));
+        }
+        for (block &b : moved)
+            out.insert(out.begin() + pick(static_cast<unsigned>(out.size())), std::move(b));
+        for (std::size_t i = c.size() / 50 + 1; i-- > 0;)
+            out.push_back({"zone name z_new_" + std::to_string(i) + " vsan 20", "  member pwwn " + pwwn()});
+        return out;
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+std::string joined(const std::vector<block> &c)
+{
+    std::string s;
+    for (const block &b : c)
+        for (const std::string &l : b)
+            s += l + '\n';
+    return s;
+}
+
+std::size_t lines_of(const std::string &s)
+{
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+struct text_pair {
+    std::string old_text, new_text;
+    std::vector<char> out;  // room for store_lumo_diff, touched once so it is resident
+
+    std::size_t lines() const { return lines_of(old_text) + lines_of(new_text); }
+    std::size_t bytes() const { return old_text.size() + new_text.size(); }
+};
+
+text_pair make_pair_of(std::string o, std::string n)
+{
+    text_pair p{std::move(o), std::move(n), {}};
+    p.out.assign(p.lines() * 99 + 1, '\0');
+    return p;
+}
+
+// Generated once per size and kept for every benchmark of that size.
+const text_pair &switch_pair(std::size_t lines)
+{
+    static std::map<std::size_t, text_pair> made;
+    auto it = made.find(lines);
+    if (it == made.end()) {
+        config_maker m(static_cast<std::uint32_t>(lines));
+        const std::vector<block> c = m.switch_config(lines);
+        it = made.emplace(lines, make_pair_of(joined(c), joined(m.changed(c, 0.02)))).first;
+    }
+    return it->second;
+}
+
+// 0: one zone of 50,000 members, reordered in part, 2% removed and added.
+// 1: 50,000 interface blocks at the top level, the same edits.
+const text_pair &long_list_pair(int kind)
+{
+    static std::map<int, text_pair> made;
+    auto it = made.find(kind);
+    if (it != made.end())
+        return it->second;
+    config_maker m(77 + static_cast<std::uint32_t>(kind));
+    std::vector<block> c;
+    if (kind == 0) {
+        block zone{"zone name z_cluster vsan 10"};
+        for (int i = 0; i < 50000; ++i)
+            zone.push_back("  member pwwn " + m.pwwn());
+        c = {{"version 9.4(1)"}, zone, {"zoneset name zs vsan 10", "  member z_cluster"}};
+        block nz{zone[0]};
+        std::vector<std::string> later;
+        for (std::size_t i = 1; i < zone.size(); ++i) {
+            if (m.chance(0.02))
+                continue;
+            (m.chance(0.1) ? later : nz).push_back(zone[i]);
+            if (m.chance(0.02))
+                nz.push_back("  member pwwn " + m.pwwn());
+        }
+        nz.insert(nz.end(), later.begin(), later.end());
+        std::vector<block> n = {c[0], nz, c[2]};
+        it = made.emplace(kind, make_pair_of(joined(c), joined(n))).first;
+    } else {
+        for (int i = 0; i < 50000; ++i)
+            c.push_back({"interface fc" + std::to_string(1 + i / 48) + "/" + std::to_string(1 + i % 48) + "." +
+                             std::to_string(i),
+                         "  no shutdown"});
+        it = made.emplace(kind, make_pair_of(joined(c), joined(m.changed(c, 0.02)))).first;
+    }
+    return it->second;
+}
+
+long status_kib(const char *key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0)
+            return std::stol(line.substr(n + 1));
+    return -1;
+}
+
+void report_memory(benchmark::State &state, text_pair &p)
+{
+    cd::memory mem;
+    cd::diff_store(mem, p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+    const double in = static_cast<double>(p.bytes());
+    state.counters["input_MiB"] = in / (1 << 20);
+    state.counters["peak_MiB"] = static_cast<double>(mem.peak) / (1 << 20);
+    state.counters["peak_per_input"] = static_cast<double>(mem.peak) / in;
+
+#if defined(__GLIBC__)
+    malloc_trim(0);  // hand freed memory back, so the call's own growth shows
+#endif
+    const long before = status_kib("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the resident-set peak
+    store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+    const long peak = status_kib("VmHWM:");
+    if (before >= 0 && peak >= 0) {
+        state.counters["rss_MiB"] = static_cast<double>(peak - before) / 1024;
+        state.counters["rss_per_input"] = static_cast<double>(peak - before) * 1024 / in;
+    }
+}
+
+void set_sizes(benchmark::State &state, const text_pair &p)
+{
+    state.counters["lines"] = static_cast<double>(p.lines());
+    state.SetComplexityN(static_cast<std::int64_t>(p.lines()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes()));
+}
+
+// store_lumo_diff of the library.
+void BM_Store(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(switch_pair(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+        benchmark::ClobberMemory();
+    }
+    set_sizes(state, p);
+    report_memory(state, p);
+}
+BENCHMARK(BM_Store)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Parsing both texts into trees and releasing them, nothing more.
+void BM_ParseOnly(benchmark::State &state)
+{
+    const text_pair &p = switch_pair(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        cd::memory mem;
+        cd::parsed_tree o(mem), n(mem);
+        cd::diff_text_to_tree(o, p.old_text.c_str());
+        cd::diff_text_to_tree(n, p.new_text.c_str());
+        benchmark::DoNotOptimize(o.top);
+        benchmark::DoNotOptimize(n.top);
+    }
+    set_sizes(state, p);
+}
+BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The quadratic algorithm on the same texts (not at 1,000,000 lines: its
+// top-level list there has about 200,000 lines, which would take hours).
+void BM_StoreQuadratic(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(switch_pair(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        ref::diff_store_into(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+        benchmark::ClobberMemory();
+    }
+    set_sizes(state, p);
+}
+BENCHMARK(BM_StoreQuadratic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Arg 0: 50,000 members in one zone; 1: 50,000 top-level interface blocks.
+void BM_StoreLongList(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(long_list_pair(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+        benchmark::ClobberMemory();
+    }
+    set_sizes(state, p);
+    report_memory(state, p);
+}
+BENCHMARK(BM_StoreLongList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoreLongListQuadratic(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(long_list_pair(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        ref::diff_store_into(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+        benchmark::ClobberMemory();
+    }
+    set_sizes(state, p);
+}
+BENCHMARK(BM_StoreLongListQuadratic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Worst case for memory: two 1,000,000-line texts with no line in common,
+// so the difference holds every line of both.
+void BM_StoreDisjoint(benchmark::State &state)
+{
+    static text_pair p = [] {
+        config_maker a(1), b(2);
+        std::vector<block> o = a.switch_config(1000000), n = b.switch_config(1000000);
+        for (block &blk : n)
+            for (std::string &l : blk)
+                l += " ";  // no line of one text in the other
+        return make_pair_of(joined(o), joined(n));
+    }();
+    for (auto _ : state) {
+        store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+        benchmark::ClobberMemory();
+    }
+    set_sizes(state, p);
+    report_memory(state, p);
+}
+BENCHMARK(BM_StoreDisjoint)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,27 @@
+// Texts printed as they are: names, user-at-host and the formatters' output.
+#include "lumoboot/format.h"
+
+#include <cstdio>
+
+extern "C" LUMO_API void print_string(const char *text)
+{
+    if (!text)
+        return;
+    std::printf("%s", text);
+    std::fflush(stdout);
+}
+
+extern "C" LUMO_API void print_user_at_host(const char *text)
+{
+    print_string(text);
+}
+
+extern "C" LUMO_API void print_dns_name(const char *text)
+{
+    print_string(text);
+}
+
+extern "C" LUMO_API void print_inet_name(const char *text)
+{
+    print_string(text);
+}

@@ -1,0 +1,102 @@
+// The three uses of a configuration difference: print it, store it, judge
+// sameness. The exported functions run these with a fresh memory account;
+// tests and the benchmark run them with one of their own.
+#pragma once
+
+#include "config_diff_compare.hpp"
+
+#include <cstdio>
+
+namespace lumo::config_diff {
+
+// Prints `list` depth first, one "    %c%s\n" line per entry.
+inline void diff_tree_print(const diff_node *list, std::FILE *to) noexcept
+{
+    for (; list; list = list->next) {
+        std::fputs("    ", to);
+        std::fputc(static_cast<unsigned char>(list->mark), to);
+        std::fwrite(list->text, 1, text_len(*list), to);
+        std::fputc('\n', to);
+        diff_tree_print(list->child, to);
+    }
+}
+
+// Stores a line as "\n            %c%s" would be stored within 100 bytes, so at
+// most 85 bytes of text.
+inline constexpr std::size_t stored_text_max = 100 - 1 - 14;
+
+// Writes `list` depth first at `at`, each entry starting over the terminator
+// of the one before; returns the position of the last terminator written
+// (`at` itself when the list is empty).
+inline char *diff_tree_store(const diff_node *list, char *at) noexcept
+{
+    for (; list; list = list->next) {
+        *at++ = '\n';
+        std::memset(at, ' ', 12);
+        at += 12;
+        *at++ = list->mark;
+        const std::size_t len = std::min(text_len(*list), stored_text_max);
+        std::memcpy(at, list->text, len);
+        at += len;
+        *at = '\0';
+        at = diff_tree_store(list->child, at);
+    }
+    return at;
+}
+
+namespace detail {
+
+// Equal texts parse into equal trees, which have no difference: answered
+// without parsing (and without memory).
+inline bool equal_texts(const char *a, const char *b) noexcept
+{
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+// Builds the difference of the two texts and hands it to `use`; all three
+// trees are released when this returns.
+template <class Use>
+void with_difference(memory &mem, const char *old_text, const char *new_text, Use use) noexcept
+{
+    if (equal_texts(old_text, new_text))
+        return;
+    parsed_tree old_tree(mem), new_tree(mem);
+    diff_text_to_tree(old_tree, old_text);
+    diff_text_to_tree(new_tree, new_text);
+    node_arena difference(mem);
+    compare_run run{mem, &difference};
+    use(diff_tree_compare(run, old_tree.top, new_tree.top, new_tree.top_length));
+}
+
+} // namespace detail
+
+inline void diff_print(memory &mem, const char *old_text, const char *new_text, std::FILE *to) noexcept
+{
+    detail::with_difference(mem, old_text, new_text, [to](const diff_node *d) { diff_tree_print(d, to); });
+}
+
+inline void diff_store(memory &mem, const char *old_text, const char *new_text, char *out) noexcept
+{
+    if (!out)
+        return;
+    detail::with_difference(mem, old_text, new_text, [out](const diff_node *d) { diff_tree_store(d, out); });
+}
+
+// 1 when the texts have no difference. Needs no copies, so running out of
+// memory can only cut a text short; then sameness is unknown and the answer
+// is 0.
+inline int diff_is_same(memory &mem, const char *old_text, const char *new_text) noexcept
+{
+    if (detail::equal_texts(old_text, new_text))
+        return 1;
+    parsed_tree old_tree(mem), new_tree(mem);
+    diff_text_to_tree(old_tree, old_text);
+    diff_text_to_tree(new_tree, new_text);
+    if (old_tree.cut || new_tree.cut)
+        return 0;
+    compare_run run{mem, nullptr};
+    diff_tree_compare(run, old_tree.top, new_tree.top, new_tree.top_length);
+    return run.differs ? 0 : 1;
+}
+
+} // namespace lumo::config_diff

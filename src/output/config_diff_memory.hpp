@@ -1,0 +1,133 @@
+// Working memory of one configuration diff call: a byte account that every
+// allocation goes through, and the arena that holds the lines of one tree.
+//
+// Everything here is inline so that the tests and the benchmark can run the
+// same code with a memory account of their own: they refuse chosen requests
+// (fail_at, fail_onward), shrink the arena chunks down to one line each so
+// that every line is its own request, and read the live and peak bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace lumo::config_diff {
+
+// One line of a parsed text or of a difference. Lines are not copied: `text`
+// points into the caller's text, which outlives the call and is only read.
+struct diff_node {
+    diff_node *next;     // next sibling; null at the end of the list
+    diff_node *child;    // first child; null without children
+    const char *text;    // the line without its newline; not terminated
+    diff_node *same;     // while its list is indexed: the next unpaired line of equal text
+    std::uint32_t len;   // bytes of text, or long_line
+    char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
+    bool matched;        // a new-text line already paired or reported as added
+};
+
+// `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
+// length is found again from the newline that ends every line.
+inline constexpr std::uint32_t long_line = UINT32_MAX;
+
+struct memory {
+    static constexpr std::size_t never = SIZE_MAX;
+
+    std::size_t live = 0;         // bytes held now
+    std::size_t peak = 0;         // most bytes held at once
+    std::size_t requests = 0;     // allocation requests so far, refused ones included
+    std::size_t fail_at = never;  // number of the request to refuse (0 = the first)
+    bool fail_onward = false;     // refuse every request from fail_at on
+    std::size_t first_chunk = 4096;   // bytes of an arena's first chunk
+    std::size_t max_chunk = 1 << 20;  // chunks double up to this size
+
+    void *take(std::size_t bytes) noexcept
+    {
+        const std::size_t number = requests++;
+        if (number == fail_at || (fail_onward && fail_at != never && number > fail_at))
+            return nullptr;
+        void *p = ::operator new(bytes, std::nothrow);
+        if (p) {
+            live += bytes;
+            peak = std::max(peak, live);
+        }
+        return p;
+    }
+
+    void give(void *p, std::size_t bytes) noexcept
+    {
+        if (!p)
+            return;
+        ::operator delete(p);
+        live -= bytes;
+    }
+};
+
+// Lines of one tree, carved from chunks and released all at once when the
+// arena goes, so a tree costs no allocation per line and cannot leak one.
+class node_arena {
+public:
+    explicit node_arena(memory &mem) noexcept : mem_(mem), next_bytes_(mem.first_chunk) {}
+    ~node_arena() { release(); }
+    node_arena(const node_arena &) = delete;
+    node_arena &operator=(const node_arena &) = delete;
+
+    // A zeroed line; null when memory ran out.
+    diff_node *make() noexcept
+    {
+        if (cur_ == end_ && !grow())
+            return nullptr;
+        diff_node *n = new (cur_++) diff_node{};
+        return n;
+    }
+
+    // Takes back `n` if it is the latest line made; otherwise it simply stays
+    // unused until the arena goes.
+    void give_back(diff_node *n) noexcept
+    {
+        if (n + 1 == cur_)
+            --cur_;
+    }
+
+    void release() noexcept
+    {
+        while (last_) {
+            chunk *prev = last_->prev;
+            const std::size_t bytes = last_->bytes;
+            last_->~chunk();
+            mem_.give(last_, bytes);
+            last_ = prev;
+        }
+        cur_ = end_ = nullptr;
+    }
+
+private:
+    struct chunk {
+        chunk *prev;
+        std::size_t bytes;
+    };
+    static constexpr std::size_t header =
+        (sizeof(chunk) + alignof(diff_node) - 1) / alignof(diff_node) * alignof(diff_node);
+
+    bool grow() noexcept
+    {
+        const std::size_t count = std::max<std::size_t>(1, next_bytes_ / sizeof(diff_node));
+        const std::size_t bytes = header + count * sizeof(diff_node);
+        void *p = mem_.take(bytes);
+        if (!p)
+            return false;
+        last_ = new (p) chunk{last_, bytes};
+        cur_ = reinterpret_cast<diff_node *>(static_cast<char *>(p) + header);
+        end_ = cur_ + count;
+        next_bytes_ = std::min(next_bytes_ * 2, std::max(mem_.max_chunk, mem_.first_chunk));
+        return true;
+    }
+
+    memory &mem_;
+    chunk *last_ = nullptr;
+    diff_node *cur_ = nullptr;
+    diff_node *end_ = nullptr;
+    std::size_t next_bytes_;
+};
+
+} // namespace lumo::config_diff

@@ -1,0 +1,132 @@
+// Validation of an untrusted image: everything the walks trust, checked once.
+#include "lumoboot/tree_check.h"
+#include "path_search.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+using namespace lumo::tree;
+
+namespace {
+
+class fault_report {
+public:
+    explicit fault_report(lumo_image_fault *out) : out_(out) {}
+
+    __attribute__((format(printf, 4, 5))) int
+    set(std::int32_t node, const char *field, const char *format, ...)
+    {
+        if (!out_)
+            return -1;
+        out_->node = node;
+        std::snprintf(out_->field, sizeof out_->field, "%s", field);
+        va_list ap;
+        va_start(ap, format);
+        std::vsnprintf(out_->message, sizeof out_->message, format, ap);
+        va_end(ap);
+        return -1;
+    }
+
+private:
+    lumo_image_fault *out_;
+};
+
+template <std::size_t N>
+bool terminated(const char (&field)[N])
+{
+    return std::memchr(field, '\0', N) != nullptr;
+}
+
+struct text_field {
+    const char *name;
+    const char *bytes;
+    std::size_t size;
+};
+
+int check_texts(const array_tree_node &n, std::int32_t index, fault_report &report)
+{
+    const text_field fields[] = {
+        {"NodeName", n.NodeName, sizeof n.NodeName},
+        {"Token", n.Token, sizeof n.Token},
+        {"Help", n.Help, sizeof n.Help},
+        {"SubMode_Help", n.SubMode_Help, sizeof n.SubMode_Help},
+        {"SubMode_Prompt", n.SubMode_Prompt, sizeof n.SubMode_Prompt},
+        {"Func_ID", n.Func_ID, sizeof n.Func_ID},
+        {"module_id", n.module_id, sizeof n.module_id},
+        {"subtree_config_generator", n.subtree_config_generator, sizeof n.subtree_config_generator},
+    };
+    for (const auto &f : fields)
+        if (!std::memchr(f.bytes, '\0', f.size))
+            return report.set(index, f.name, "node %d: %s is not terminated within its %zu bytes",
+                              static_cast<int>(index), f.name, f.size);
+    for (unsigned p = 0; p < num_params(n); ++p)
+        if (!terminated(n.params[p].help)) {
+            char field[32];
+            std::snprintf(field, sizeof field, "params[%u].help", p);
+            return report.set(index, field, "node %d: %s is not terminated within its %zu bytes",
+                              static_cast<int>(index), field, sizeof n.params[p].help);
+        }
+    return 0;
+}
+
+int check_node(const array_tree_node &n, std::int32_t index, std::size_t nodes, fault_report &report)
+{
+    const unsigned params = lumo_get_be16(n.num_params);
+    if (params > LUMO_TREE_MAX_PARAMS)
+        return report.set(index, "num_params", "node %d: num_params is %u, over the capacity of %d",
+                          static_cast<int>(index), params, LUMO_TREE_MAX_PARAMS);
+    const unsigned children = lumo_get_be16(n.num_children);
+    if (children > LUMO_TREE_MAX_CHILDREN)
+        return report.set(index, "num_children", "node %d: num_children is %u, over the capacity of %d",
+                          static_cast<int>(index), children, LUMO_TREE_MAX_CHILDREN);
+    for (unsigned i = 0; i < children; ++i) {
+        const unsigned c = child(n, i);
+        if (c >= nodes) {
+            char field[32];
+            std::snprintf(field, sizeof field, "children[%u]", i);
+            return report.set(index, field, "node %d: %s is %u, outside the image of %zu nodes",
+                              static_cast<int>(index), field, c, nodes);
+        }
+    }
+    return check_texts(n, index, report);
+}
+
+} // namespace
+
+extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault)
+{
+    fault_report report(fault);
+    if (!image)
+        return report.set(-1, "", "no image");
+    if (size == 0)
+        return report.set(-1, "", "the image is empty");
+    if (size % LUMO_TREE_NODE_SIZE != 0)
+        return report.set(-1, "", "image size %zu is not a whole number of %d-byte nodes", size,
+                          LUMO_TREE_NODE_SIZE);
+    const std::size_t nodes = size / LUMO_TREE_NODE_SIZE;
+    if (nodes > LUMO_TREE_MAX_NODES)
+        return report.set(-1, "", "the image holds %zu nodes, over the limit of %d", nodes, LUMO_TREE_MAX_NODES);
+    if (root < 0 || static_cast<std::size_t>(root) >= nodes)
+        return report.set(-1, "", "root node %d is outside the image of %zu nodes", root, nodes);
+
+    const auto *first = static_cast<const array_tree_node *>(image);
+    for (std::size_t i = 0; i < nodes; ++i)
+        if (check_node(first[i], static_cast<std::int32_t>(i), nodes, report) != 0)
+            return -1;
+
+    path_search search;
+    if (!search.allocate())
+        return report.set(-1, "", "out of memory while checking the image");
+    const path_result r = search.run(first, static_cast<std::uint16_t>(root), 0, false);
+    if (r.fault == path_fault::none)
+        return 0;
+    char field[32];
+    std::snprintf(field, sizeof field, "children[%u]", r.child_index);
+    const unsigned target = child(first[r.node], r.child_index);
+    if (r.fault == path_fault::cycle)
+        return report.set(r.node, field, "node %u: %s (node %u) closes a cycle through owned children",
+                          static_cast<unsigned>(r.node), field, target);
+    return report.set(r.node, field, "node %u: %s (node %u) leads deeper than %d levels below the root",
+                      static_cast<unsigned>(r.node), field, target, LUMO_TREE_MAX_DEPTH);
+}

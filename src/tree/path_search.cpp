@@ -1,0 +1,63 @@
+#include "path_search.hpp"
+
+#include <algorithm>
+#include <new>
+
+namespace lumo::tree {
+
+namespace {
+
+// depth + length passes the limit; 64-bit since a start may be any int depth.
+bool past_limit(int depth, std::int64_t length)
+{
+    return depth + length > LUMO_TREE_MAX_DEPTH;
+}
+
+} // namespace
+
+bool path_search::allocate()
+{
+    marks_.reset(new (std::nothrow) mark[LUMO_TREE_MAX_NODES]);
+    longest_.reset(new (std::nothrow) std::int32_t[LUMO_TREE_MAX_NODES]);
+    path_.reset(new (std::nothrow) frame[LUMO_TREE_MAX_NODES]);
+    return marks_ && longest_ && path_;
+}
+
+path_result path_search::run(const array_tree_node *image, std::uint16_t start, int depth, bool follow_links)
+{
+    std::fill_n(marks_.get(), LUMO_TREE_MAX_NODES, mark::unvisited);
+    std::size_t top = 0;
+    path_[0] = {start, 0, 0};
+    marks_[start] = mark::on_path;
+    for (;;) {
+        frame &f = path_[top];
+        const array_tree_node &n = image[f.node];
+        if (f.next_child < num_children(n)) {
+            const unsigned index = f.next_child++;
+            if (!follow_links && is_link(link_mask(n), index))
+                continue;
+            const std::uint16_t c = child(n, index);
+            if (marks_[c] == mark::on_path)
+                return {path_fault::cycle, f.node, index};
+            if (marks_[c] == mark::done) {
+                f.longest = std::max(f.longest, longest_[c] + 1);
+                if (past_limit(depth, static_cast<std::int64_t>(top) + f.longest))
+                    return {path_fault::too_deep, f.node, index};
+                continue;
+            }
+            if (past_limit(depth, static_cast<std::int64_t>(top) + 1))
+                return {path_fault::too_deep, f.node, index};
+            marks_[c] = mark::on_path;
+            path_[++top] = {c, 0, 0};
+            continue;
+        }
+        marks_[f.node] = mark::done;
+        longest_[f.node] = f.longest;
+        if (top == 0)
+            return {};
+        frame &parent = path_[--top];
+        parent.longest = std::max(parent.longest, f.longest + 1);
+    }
+}
+
+} // namespace lumo::tree

@@ -1,0 +1,56 @@
+#include "lumoboot/tree_archive.h"
+
+#include "runner.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char *par_dir = "/kova/etc/par";
+constexpr const char *default_tree_name = "main_tree.par";
+constexpr const char *gzip_program = "/bin/gzip";
+
+// The default tree holds every command's permission mask, so only its owner
+// may change it; gzip needs write access to the directory, not to the file.
+constexpr mode_t restored_tree_mode = 0644;
+
+struct tree_paths {
+    char plain[128];
+    char compressed[sizeof plain + 3];
+};
+
+tree_paths default_tree_paths()
+{
+    tree_paths p{};
+    std::snprintf(p.plain, sizeof p.plain, "%s/default/%s", par_dir, default_tree_name);
+    std::snprintf(p.compressed, sizeof p.compressed, "%s.gz", p.plain);
+    return p;
+}
+
+bool exists(const char *path)
+{
+    struct stat st {};
+    return ::stat(path, &st) == 0;
+}
+
+} // namespace
+
+extern "C" LUMO_API int lumo_default_parse_tree_zip(void)
+{
+    const tree_paths p = default_tree_paths();
+    if (!exists(p.plain))
+        return -1;
+    return run_program_wait(gzip_program, "-f", p.plain, nullptr);
+}
+
+extern "C" LUMO_API int lumo_default_parse_tree_unzip(void)
+{
+    const tree_paths p = default_tree_paths();
+    if (exists(p.plain))
+        return 0;
+    // A failed decompression shows in the permission change that follows.
+    (void)run_program_wait(gzip_program, "-df", p.compressed, nullptr);
+    return ::chmod(p.plain, restored_tree_mode);
+}

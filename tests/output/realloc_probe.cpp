@@ -1,0 +1,2 @@
+#define LUMO_REALLOC_PROBE_INTERPOSE
+#include "support/realloc_probe.hpp"

@@ -1,0 +1,110 @@
+#include "runner.h"
+#include "support/emulator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class RunProgramWait : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/runner.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string file(const char *name) const { return dir_ + "/" + name; }
+    static std::string contents(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::string dir_;
+};
+
+TEST_F(RunProgramWait, ArgumentZeroIsThePathAndArgumentsArriveUnchanged)
+{
+    // cp copies its own command line, so the copy shows argv exactly.
+    const std::string out = file("cmdline");
+    ASSERT_EQ(run_program_wait("/bin/cp", "/proc/self/cmdline", out.c_str(), nullptr), 0);
+    EXPECT_EQ(contents(out), std::string("/bin/cp\0/proc/self/cmdline\0", 27) + out + std::string(1, '\0'));
+
+    // Blanks, quotes, separators, expansions and empty texts are plain data.
+    const std::string listed = file("args");
+    ASSERT_EQ(run_program_wait("/bin/sh", "-c", "printf '[%s]\\n' \"$@\" > \"$0\"", listed.c_str(), "a b",
+                               "it's \"quoted\"", "x;y|z&", "$HOME `id`", "", "*", nullptr),
+              0);
+    EXPECT_EQ(contents(listed), "[a b]\n[it's \"quoted\"]\n[x;y|z&]\n[$HOME `id`]\n[]\n[*]\n");
+}
+
+TEST_F(RunProgramWait, ReturnsTheWaitStatus)
+{
+    EXPECT_EQ(run_program_wait("/bin/true", nullptr), 0);
+
+    const int exited = run_program_wait("/bin/sh", "-c", "exit 3", nullptr);
+    ASSERT_TRUE(WIFEXITED(exited));
+    EXPECT_EQ(WEXITSTATUS(exited), 3);
+
+    const int killed = run_program_wait("/bin/sh", "-c", "kill -TERM $$", nullptr);
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    EXPECT_EQ(WTERMSIG(killed), SIGTERM);
+}
+
+TEST_F(RunProgramWait, ProgramThatCannotStartGivesMinusOne)
+{
+    EXPECT_EQ(run_program_wait(nullptr, nullptr), -1);
+    if (lumo::test::under_emulator())
+        GTEST_SKIP() << "qemu-user runs the vfork child of posix_spawn as a forked process, so a failed "
+                        "exec reaches the caller as exit status 127 instead of an error";
+    errno = 0;
+    EXPECT_EQ(run_program_wait(file("missing").c_str(), "x", nullptr), -1);
+    EXPECT_EQ(errno, ENOENT);
+
+    // The search path is not consulted for a bare name.
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    EXPECT_EQ(run_program_wait("true", nullptr), -1);
+
+    const std::string plain = file("not-executable");
+    std::ofstream(plain) << "exit 0\n";
+    EXPECT_EQ(run_program_wait(plain.c_str(), nullptr), -1);
+}
+
+volatile sig_atomic_t alarms = 0;
+void count_alarm(int) { alarms = alarms + 1; }
+
+TEST_F(RunProgramWait, WaitInterruptedBySignalsIsResumed)
+{
+    struct sigaction sa {};
+    sa.sa_handler = count_alarm; // no SA_RESTART: waitpid fails with EINTR
+    sigemptyset(&sa.sa_mask);
+    struct sigaction old {};
+    ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
+    itimerval every_10ms{{0, 10000}, {0, 10000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every_10ms, nullptr), 0);
+
+    const int status = run_program_wait("/bin/sh", "-c", "sleep 0.3; exit 4", nullptr);
+
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    EXPECT_GT(alarms, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+
+} // namespace

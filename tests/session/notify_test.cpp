@@ -1,0 +1,256 @@
+#include "session/device_open.hpp"
+#include "session/terminal_fixture.hpp"
+
+#include <lumoboot.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using lumo_test::device_opens;
+using lumo_test::in_child;
+using lumo_test::pseudo_terminal;
+using lumo_test::scratch_dir;
+
+namespace {
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A device folder inside a scratch folder, with terminal names linked to
+// pseudo-terminals the test reads back.
+class NotifySession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.ok());
+        devices = scratch / "dev";
+        fs::create_directories(devices + "/pts");
+        ASSERT_TRUE(lumo_test::library_open_is_redirected()) << "real terminals would be written";
+        lumo_test::redirect_devices(devices.c_str());
+    }
+    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+
+    // The paths the library opened, each checked for the safe open flags.
+    static std::vector<std::string> opened_paths()
+    {
+        std::vector<std::string> paths;
+        for (const auto &o : device_opens()) {
+            EXPECT_EQ(o.flags & O_ACCMODE, O_WRONLY) << o.path;
+            EXPECT_TRUE(o.flags & O_NOCTTY) << o.path;
+            EXPECT_TRUE(o.flags & O_NONBLOCK) << o.path;
+            EXPECT_FALSE(o.flags & (O_CREAT | O_TRUNC | O_APPEND)) << o.path;
+            paths.push_back(o.path);
+        }
+        return paths;
+    }
+
+    // Links `name` under the device folder to a new pseudo-terminal.
+    pseudo_terminal &terminal(const std::string &name)
+    {
+        auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
+        EXPECT_TRUE(t.ok());
+        fs::create_symlink(t.slave_name(), devices + "/" + name);
+        return t;
+    }
+
+    scratch_dir scratch;
+    std::string devices;
+    std::vector<std::unique_ptr<pseudo_terminal>> terminals;
+};
+
+TEST_F(NotifySession, WritesExactlyTheMessageCharacters)
+{
+    auto &pts3 = terminal("pts/3");
+    EXPECT_EQ(notify_session("pts/3", "hi"), 0);
+    EXPECT_EQ(pts3.received(), "hi");
+    EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/pts/3"});
+
+    EXPECT_EQ(notify_session("pts/3", "line one\nline two"), 0);
+    EXPECT_EQ(pts3.received(), "line one\nline two");
+
+    EXPECT_EQ(notify_session("pts/3", ""), 0);
+    EXPECT_EQ(notify_session("pts/3", nullptr), 0);
+    EXPECT_EQ(pts3.received(), "");
+}
+
+TEST_F(NotifySession, NamesWithDotsThatAreNotAComponentAreTerminalNames)
+{
+    auto &t = terminal("a..b");
+    EXPECT_EQ(notify_session("a..b", "x"), 0);
+    EXPECT_EQ(t.received(), "x");
+}
+
+TEST_F(NotifySession, RefusesNamesOutsideTheDeviceFolder)
+{
+    // Every refused name would reach a live terminal if it were followed.
+    auto &outside = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
+    ASSERT_TRUE(outside.ok());
+    fs::create_symlink(outside.slave_name(), scratch / "up");
+    fs::create_symlink(outside.slave_name(), devices + "/pts/up");
+    terminal("ttyS0");
+
+    const std::string absolute = devices + "/ttyS0";
+    for (const char *name : {"/ttyS0", "//ttyS0", absolute.c_str(), outside.slave_name().c_str(), "../up",
+                             "pts/../ttyS0", "pts//../ttyS0", "pts/../../up", "..", "pts/..", "",
+                             static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(name ? name : "(null)");
+        EXPECT_EQ(notify_session(name, "intrusion"), -1);
+    }
+    for (auto &t : terminals)
+        EXPECT_EQ(t->received(50), "");
+    EXPECT_TRUE(device_opens().empty());
+    // The links themselves are fine names once nothing climbs out.
+    EXPECT_EQ(notify_session("pts/up", "ok"), 0);
+    EXPECT_EQ(outside.received(), "ok");
+}
+
+TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
+{
+    {
+        std::ofstream(devices + "/pts/4") << "kept";
+    }
+    fs::create_symlink(devices + "/pts/4", devices + "/pts/5");
+    EXPECT_EQ(notify_session("pts/4", "overwritten?"), -1);
+    EXPECT_EQ(notify_session("pts/5", "overwritten?"), -1);
+    EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
+    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/4", "/dev/pts/5"}));
+}
+
+TEST_F(NotifySession, MissingTerminalFailsAndCreatesNothing)
+{
+    fs::create_symlink(devices + "/gone", devices + "/pts/6"); // dangling
+    const auto before = scratch.listing();
+    EXPECT_LT(notify_session("pts/3", "x"), 0);
+    EXPECT_LT(notify_session("pts/6", "x"), 0);
+    EXPECT_LT(notify_session("ttyS0", "x"), 0);
+    EXPECT_EQ(scratch.listing(), before);
+    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/3", "/dev/pts/6", "/dev/ttyS0"}));
+}
+
+TEST_F(NotifySession, StoppedTerminalDoesNotHangTheCaller)
+{
+    auto &t = terminal("pts/3");
+    ASSERT_EQ(tcflow(t.slave_fd(), TCOOFF), 0);
+    const int status = in_child([] { return notify_session("pts/3", "while stopped") == 0 ? 0 : 1; });
+    tcflow(t.slave_fd(), TCOON);
+    ASSERT_TRUE(WIFEXITED(status)) << "the caller hung on a stopped terminal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(NotifySession, CliSessionsAreTtyS0AndTheFirstSixteenPseudoTerminals)
+{
+    auto &console = terminal("ttyS0");
+    auto &first = terminal("pts/0");
+    auto &last = terminal("pts/15");
+    auto &beyond = terminal("pts/16");
+
+    EXPECT_EQ(lumo_notify_cli_sessions("reload"), 0);
+    EXPECT_EQ(console.received(), "reload");
+    EXPECT_EQ(first.received(), "reload");
+    EXPECT_EQ(last.received(), "reload");
+    EXPECT_EQ(beyond.received(50), "");
+
+    // The result is that of pts/15 alone, whatever the others gave.
+    fs::remove(devices + "/pts/15");
+    EXPECT_LT(lumo_notify_cli_sessions("again"), 0);
+    EXPECT_EQ(console.received(), "again");
+    EXPECT_EQ(first.received(), "again");
+}
+
+TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
+{
+    // Every name leads to the same terminal: one notice per name tried.
+    auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
+    ASSERT_TRUE(t.ok());
+    fs::create_symlink(t.slave_name(), devices + "/ttyS0");
+    for (int n = 0; n <= 16; ++n)
+        fs::create_symlink(t.slave_name(), devices + "/pts/" + std::to_string(n));
+    EXPECT_EQ(lumo_notify_cli_sessions("."), 0);
+    EXPECT_EQ(t.received(), std::string(17, '.'));
+
+    std::vector<std::string> expected{"/dev/ttyS0"};
+    for (int n = 0; n <= 15; ++n)
+        expected.push_back("/dev/pts/" + std::to_string(n));
+    EXPECT_EQ(opened_paths(), expected);
+}
+
+// display_terminal writes to the terminal on standard input.
+class DisplayTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tty.ok());
+        lumo_test::redirect_devices("/dev"); // records only
+    }
+    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    pseudo_terminal tty;
+};
+
+TEST_F(DisplayTerminal, WritesTheTextAndItsTerminator)
+{
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(dup2(tty.slave_fd(), STDIN_FILENO), 0);
+    const int rc1 = display_terminal("abc");
+    const int rc2 = display_terminal(nullptr);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    EXPECT_EQ(rc1, 0);
+    EXPECT_EQ(rc2, 0);
+    EXPECT_EQ(tty.received(), std::string("abc\0\0", 5));
+    // Its own terminal, write-only, never as controlling terminal.
+    ASSERT_EQ(device_opens().size(), 2u);
+    for (const auto &o : device_opens()) {
+        EXPECT_EQ(o.path, tty.slave_name());
+        EXPECT_EQ(o.flags & O_ACCMODE, O_WRONLY);
+        EXPECT_TRUE(o.flags & O_NOCTTY);
+        EXPECT_FALSE(o.flags & O_CREAT);
+    }
+}
+
+TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
+{
+    scratch_dir scratch;
+    ASSERT_TRUE(scratch.ok());
+    const std::string input = scratch / "input";
+    {
+        std::ofstream(input) << "not a terminal\n";
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const int status = in_child([&] {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0)
+            return 2;
+        if (display_terminal("abc") != 0)
+            return 3;
+        // _exit skips flushing: only unbuffered output reaches the pipe.
+        std::fputs("after", stdout);
+        return 0;
+    });
+    close(out[1]);
+    std::string got;
+    char buf[64];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(got, "after");
+    EXPECT_EQ(file_text(input), "not a terminal\n");
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include <lumoboot.h>
+
+#include "fake_exec.hpp"
+#include "support/stdout_capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class ScriptExec : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/script_exec.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        arm({});
+    }
+    void TearDown() override
+    {
+        fake_exec::disarm();
+        std::filesystem::remove_all(dir_);
+    }
+    void arm(const fake_exec::plan &p) const { fake_exec::arm(dir_, p); }
+    std::string script(const char *name) const
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << "show version\n";
+        return path;
+    }
+
+    std::string dir_;
+};
+
+const char *const full_shell = "/kova/bin/lumo";
+const char *const boot_shell = "/lc/kovaboot/bin/lumoboot";
+
+TEST_F(ScriptExec, ModeAndShellTypeChooseProgramAndArguments)
+{
+    struct {
+        int mode, shell_type;
+        const char *path, *name, *option;
+    } const cases[] = {
+        {1, 1, full_shell, "lumo", "-nRc"},     {2, 1, full_shell, "lumo", "-nRf"},
+        {3, 1, full_shell, "lumo", "-nRr"},     {3, 7, boot_shell, "lumoboot", "-nRr"},
+        {2, 2, boot_shell, "lumoboot", "-nRf"}, {1, 0, boot_shell, "lumoboot", "-nRc"},
+        {2, -1, boot_shell, "lumoboot", "-nRf"},
+    };
+    // The text reaches the shell as one argument; nothing interprets it.
+    const char *text = "conf t ; show 'run' | grep \"x\" $(id)\nend";
+    for (const auto &c : cases) {
+        arm({});
+        EXPECT_EQ(lumo_system_internal(text, c.mode, c.shell_type), 0);
+        const auto started = fake_exec::programs();
+        ASSERT_EQ(started.size(), 1u) << c.mode << "/" << c.shell_type;
+        EXPECT_EQ(started[0].path, c.path);
+        EXPECT_EQ(started[0].argv, (strings{c.name, c.option, text}));
+    }
+}
+
+TEST_F(ScriptExec, NullTextAndUnknownModeStartNothing)
+{
+    EXPECT_EQ(lumo_system_internal(nullptr, 2, 1), 1);
+    EXPECT_EQ(lumo_system_internal(nullptr, 9, 1), 1);
+    for (int mode : {0, 4, -1, 99})
+        EXPECT_EQ(lumo_system_internal("x", mode, 1), -1) << mode;
+    EXPECT_TRUE(fake_exec::programs().empty());
+}
+
+TEST_F(ScriptExec, ReturnsTheWaitStatus)
+{
+    arm({fake_exec::ending::exit_code, 1});
+    const int exited = lumo_system_internal("x", 1, 1);
+    ASSERT_TRUE(WIFEXITED(exited));
+    EXPECT_EQ(WEXITSTATUS(exited), 1);
+
+    arm({fake_exec::ending::signal, SIGTERM});
+    const int killed = lumo_system_internal("x", 1, 1);
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    EXPECT_EQ(WTERMSIG(killed), SIGTERM);
+
+    arm({fake_exec::ending::cannot_start});
+    const int missing = lumo_system_internal("x", 1, 1);
+    ASSERT_TRUE(WIFEXITED(missing));
+    EXPECT_EQ(WEXITSTATUS(missing), 127);
+}
+
+volatile sig_atomic_t alarms = 0;
+void count_alarm(int) { alarms = alarms + 1; }
+
+TEST_F(ScriptExec, WaitInterruptedBySignalsIsResumed)
+{
+    struct sigaction sa {};
+    sa.sa_handler = count_alarm; // no SA_RESTART: waitpid fails with EINTR
+    sigemptyset(&sa.sa_mask);
+    struct sigaction old {};
+    ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
+    itimerval every_10ms{{0, 10000}, {0, 10000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every_10ms, nullptr), 0);
+
+    arm({fake_exec::ending::sleep_then_exit, 5});
+    const int status = lumo_system_internal("x", 1, 1);
+
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    EXPECT_GT(alarms, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+TEST_F(ScriptExec, FailedWaitGivesMinusOne)
+{
+    // With SIGCHLD ignored the child is reaped at once and waitpid fails.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction old {};
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &old), 0);
+    const int rc = lumo_system_internal("x", 1, 1);
+    sigaction(SIGCHLD, &old, nullptr);
+    EXPECT_EQ(rc, -1);
+}
+
+TEST_F(ScriptExec, BufferedOutputIsWrittenOnceAndFirst)
+{
+    fake_exec::plan p;
+    p.say = "child\n";
+    arm(p);
+    EXPECT_EQ(lumo::test::printed([] {
+                  std::printf("before ");
+                  lumo_system_internal("x", 1, 1);
+                  std::printf("after\n");
+              }),
+              "before child\nafter\n");
+}
+
+TEST_F(ScriptExec, ScriptFileWrappersRunTheBootShell)
+{
+    const std::string file = script("run me; now.txt");
+    for (auto run : {lumoboot_lc_execute_script_file, lumo_lc_execute_script_file}) {
+        arm({});
+        EXPECT_EQ(run(file.c_str()), 0);
+        const auto started = fake_exec::programs();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].path, boot_shell);
+        EXPECT_EQ(started[0].argv, (strings{"lumoboot", "-nRf", file}));
+
+        arm({fake_exec::ending::exit_code, 1});
+        EXPECT_EQ(run(file.c_str()), -1);
+        arm({fake_exec::ending::signal, SIGKILL});
+        EXPECT_EQ(run(file.c_str()), -1);
+        arm({fake_exec::ending::cannot_start});
+        EXPECT_EQ(run(file.c_str()), -1);
+
+        arm({});
+        EXPECT_EQ(run((dir_ + "/missing").c_str()), -1);
+        EXPECT_EQ(run(nullptr), -1);
+        EXPECT_TRUE(fake_exec::programs().empty());
+    }
+}
+
+TEST(ScriptWords, ZeroAtLoad)
+{
+    EXPECT_EQ(g_run_script_exec, 0);
+    EXPECT_EQ(sizeof g_run_script_filename, 128u);
+    for (char c : g_run_script_filename)
+        EXPECT_EQ(c, '\0');
+}
+
+} // namespace

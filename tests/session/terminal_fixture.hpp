@@ -1,0 +1,146 @@
+// Pseudo-terminals and scratch folders for the session tests.
+#ifndef LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP
+#define LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace lumo_test {
+
+// A pseudo-terminal pair: the library writes to the slave side (by name),
+// the test reads what arrived from the master side. The slave is raw so the
+// bytes arrive as they were written.
+class pseudo_terminal {
+public:
+    pseudo_terminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return;
+        char name[128];
+        if (ptsname_r(master_, name, sizeof name) != 0)
+            return;
+        slave_name_ = name;
+        // openat: the session tests stand in for open itself.
+        slave_ = ::openat(AT_FDCWD, name, O_RDWR | O_NOCTTY);
+        if (slave_ < 0)
+            return;
+        termios t{};
+        if (tcgetattr(slave_, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(slave_, TCSANOW, &t);
+        }
+    }
+    ~pseudo_terminal()
+    {
+        if (slave_ >= 0)
+            ::close(slave_);
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    pseudo_terminal(const pseudo_terminal &) = delete;
+    pseudo_terminal &operator=(const pseudo_terminal &) = delete;
+
+    bool ok() const { return master_ >= 0 && slave_ >= 0; }
+    int slave_fd() const { return slave_; }
+    const std::string &slave_name() const { return slave_name_; }
+
+    // Everything that arrives until the line has been quiet for quiet_ms.
+    std::string received(int quiet_ms = 200) const
+    {
+        std::string out;
+        for (;;) {
+            pollfd p{master_, POLLIN, 0};
+            const int n = poll(&p, 1, quiet_ms);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || !(p.revents & POLLIN))
+                return out;
+            char buf[4096];
+            const ssize_t got = ::read(master_, buf, sizeof buf);
+            if (got <= 0)
+                return out;
+            out.append(buf, static_cast<size_t>(got));
+        }
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slave_name_;
+};
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
+class scratch_dir {
+public:
+    scratch_dir()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/lumo-session-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()))
+            path_ = buf.data();
+    }
+    ~scratch_dir()
+    {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    scratch_dir(const scratch_dir &) = delete;
+    scratch_dir &operator=(const scratch_dir &) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+    // Every entry below the folder, for checking that nothing was created.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(path_))
+            names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+// Runs `body` in a child process and returns its wait status; a child still
+// running after `seconds` is ended by SIGALRM.
+template <typename F>
+int in_child(F &&body, unsigned seconds = 5)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body());
+    }
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
+}
+
+} // namespace lumo_test
+
+#endif

@@ -1,0 +1,114 @@
+#include "tree_description.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using lumotool::build_tree;
+
+namespace {
+
+const array_tree_node &node(const lumotool::build_result &r, std::size_t i)
+{
+    return r.nodes.at(i);
+}
+
+TEST(TreeDescription, BuildsNodesChildrenLinksAndAttributes)
+{
+    const auto r = build_tree("# a comment\n"
+                              "show help=\"Show things\" module=cli\n"
+                              "  vsan name=show_vsan func=show_vsan terminal perm=0,9-10\n"
+                              "    <1-4094> param=INT:1..4094 param_help=\"VSAN number\" param=TYPE_HEX:subtype=3\n"
+                              "  again\n"
+                              "    -> show_vsan\n"
+                              "config submode prompt=\"config\" intf_mask=0x1 token_id=-2\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.nodes.size(), 6u);
+    EXPECT_STREQ(node(r, 0).NodeName, "root");
+    EXPECT_EQ(lumo_get_be16(node(r, 0).num_children), 2);
+
+    const auto &show = node(r, 1);
+    EXPECT_STREQ(show.Token, "show");
+    EXPECT_STREQ(show.NodeName, "show");
+    EXPECT_STREQ(show.Help, "Show things");
+    EXPECT_STREQ(show.module_id, "cli");
+
+    const auto &vsan = node(r, 2);
+    EXPECT_STREQ(vsan.NodeName, "show_vsan");
+    EXPECT_EQ(lumo_get_be32(vsan.action), LUMO_ACTION_TERMINAL);
+    EXPECT_EQ(vsan.permissions_mask[0], 0x01); // bit 0, stored order
+    EXPECT_EQ(vsan.permissions_mask[1], 0x06); // bits 9 and 10
+
+    const auto &id = node(r, 3);
+    EXPECT_STREQ(id.NodeName, "show_vsan_<1-4094>");
+    ASSERT_EQ(lumo_get_be16(id.num_params), 2);
+    EXPECT_EQ(lumo_get_be32(id.params[0].type), TYPE_INT);
+    EXPECT_EQ(lumo_get_be32(id.params[0].min), 1u);
+    EXPECT_EQ(lumo_get_be32(id.params[0].max), 4094u);
+    EXPECT_STREQ(id.params[0].help, "VSAN number");
+    EXPECT_EQ(lumo_get_be32(id.params[1].type), TYPE_HEX);
+    EXPECT_EQ(lumo_get_be32(id.params[1].subtype), 3u);
+
+    const auto &again = node(r, 4);
+    ASSERT_EQ(lumo_get_be16(again.num_children), 1);
+    EXPECT_EQ(lumo_get_be16(again.children[0]), 2);
+    EXPECT_EQ(again.childlist_mask[0], 0x01); // child 0 is a link
+
+    const auto &config = node(r, 5);
+    EXPECT_EQ(lumo_get_be32(config.action), LUMO_ACTION_SUBMODE);
+    EXPECT_STREQ(config.SubMode_Prompt, "config");
+    EXPECT_EQ(lumo_get_be64(config.intf_mask), 1u);
+    EXPECT_EQ(static_cast<int32_t>(lumo_get_be32(config.token_id)), -2);
+}
+
+struct bad_case {
+    const char *text;
+    const char *error;
+};
+
+class TreeDescriptionErrors : public ::testing::TestWithParam<bad_case> {};
+
+TEST_P(TreeDescriptionErrors, NameTheLine)
+{
+    const auto r = build_tree(GetParam().text);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, GetParam().error);
+    EXPECT_TRUE(r.nodes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TreeDescriptionErrors,
+    ::testing::Values(
+        bad_case{"a\n  b bogus\n", "line 2: unknown attribute 'bogus' (attributes are key=value, submode or terminal)"},
+        bad_case{"a colour=red\n", "line 1: unknown attribute 'colour'"},
+        bad_case{"a\n    b\n  c\n", "line 3: indentation matches no outer line"},
+        bad_case{"a\n\tb\n", "line 2: tabs are not allowed in indentation"},
+        bad_case{"a help=\"open\n", "line 1: unterminated quoted text"},
+        bad_case{"a\n  -> nowhere\n", "line 2: link to unknown node 'nowhere'"},
+        bad_case{"a name=x\nb name=x\n", "line 2: the name x is already used"},
+        bad_case{"a param=FLOAT\n", "line 1: unknown parameter type 'FLOAT'"},
+        bad_case{"a param=INT param=INT param=INT\n", "line 1: more than 2 parameters"},
+        bad_case{"a param=INT:1..x\n", "line 1: bad number for the range: 'x'"},
+        bad_case{"a param_help=x\n", "line 1: param_help before any param"},
+        bad_case{"a perm=128\n", "line 1: bad number for perm: '128'"},
+        bad_case{"a prompt=0123456789abcdef\n", "line 1: prompt is 16 characters, longer than its field's 15"},
+        bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"}),
+    [](const ::testing::TestParamInfo<bad_case> &info) { return "case" + std::to_string(info.index); });
+
+TEST(TreeDescription, TooManyChildrenIsRefused)
+{
+    std::string text = "a\n";
+    for (int i = 0; i < 193; ++i)
+        text += "  k" + std::to_string(i) + "\n";
+    const auto r = build_tree(text);
+    EXPECT_EQ(r.error, "line 194: node a has more than 192 children");
+}
+
+TEST(TreeDescription, EmptyDescriptionIsTheRootAlone)
+{
+    const auto r = build_tree("");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.nodes.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "support/tree_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+using lumo::test::tree_image;
+
+namespace {
+
+// A small valid image: root with an owned child and a link back to the root.
+tree_image small_image()
+{
+    tree_image img;
+    auto root = img.add("root"), kid = img.add("kid");
+    img.attach(root, kid);
+    img.attach(kid, root, true);
+    return img;
+}
+
+TEST(ImageCheck, AcceptsValidImages)
+{
+    auto img = small_image();
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, &fault), 0);
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 1, nullptr), 0);
+
+    tree_image chain;
+    chain.chain(31);
+    EXPECT_EQ(lumo_tree_image_check(chain.data(), chain.bytes(), 0, nullptr), 0);
+}
+
+TEST(ImageCheck, ParametersNotInUseAreNotRead)
+{
+    auto img = small_image();
+    lumo_set_be16(img[0].num_params, 1);
+    std::memset(img[0].params[1].help, 'x', sizeof img[0].params[1].help);
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, nullptr), 0);
+}
+
+struct corrupt_case {
+    const char *what;
+    std::function<void(tree_image &)> damage;
+    std::size_t size_delta; // bytes removed from the end
+    int root;
+    int node;
+    const char *field;
+    const char *message;
+};
+
+class ImageCheckRejects : public ::testing::TestWithParam<corrupt_case> {};
+
+TEST_P(ImageCheckRejects, NamesTheFirstFault)
+{
+    const auto &c = GetParam();
+    auto img = small_image();
+    if (c.damage)
+        c.damage(img);
+    lumo_image_fault fault;
+    std::memset(&fault, 0x55, sizeof fault);
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes() - c.size_delta, c.root, &fault), -1);
+    EXPECT_EQ(fault.node, c.node);
+    EXPECT_STREQ(fault.field, c.field);
+    EXPECT_STREQ(fault.message, c.message);
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes() - c.size_delta, c.root, nullptr), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageCheckRejects,
+    ::testing::Values(
+        corrupt_case{"truncated", nullptr, 10, 0, -1, "",
+                     "image size 1990 is not a whole number of 1000-byte nodes"},
+        corrupt_case{"empty", nullptr, 2000, 0, -1, "", "the image is empty"},
+        corrupt_case{"root outside", nullptr, 0, 2, -1, "", "root node 2 is outside the image of 2 nodes"},
+        corrupt_case{"negative root", nullptr, 0, -1, -1, "", "root node -1 is outside the image of 2 nodes"},
+        corrupt_case{"too many params", [](tree_image &i) { lumo_set_be16(i[1].num_params, 3); }, 0, 0, 1,
+                     "num_params", "node 1: num_params is 3, over the capacity of 2"},
+        corrupt_case{"too many children", [](tree_image &i) { lumo_set_be16(i[0].num_children, 193); }, 0, 0,
+                     0, "num_children", "node 0: num_children is 193, over the capacity of 192"},
+        corrupt_case{"child out of range", [](tree_image &i) { i.attach(1, 7); }, 0, 0, 1, "children[1]",
+                     "node 1: children[1] is 7, outside the image of 2 nodes"},
+        corrupt_case{"unterminated name",
+                     [](tree_image &i) { std::memset(i[1].NodeName, 'n', sizeof i[1].NodeName); }, 0, 0, 1,
+                     "NodeName", "node 1: NodeName is not terminated within its 64 bytes"},
+        corrupt_case{"unterminated generator",
+                     [](tree_image &i) {
+                         std::memset(i[0].subtree_config_generator, 'g', sizeof i[0].subtree_config_generator);
+                     },
+                     0, 0, 0, "subtree_config_generator",
+                     "node 0: subtree_config_generator is not terminated within its 48 bytes"},
+        corrupt_case{"unterminated parameter help",
+                     [](tree_image &i) {
+                         lumo_set_be16(i[0].num_params, 2);
+                         std::memset(i[0].params[1].help, 'h', sizeof i[0].params[1].help);
+                     },
+                     0, 0, 0, "params[1].help", "node 0: params[1].help is not terminated within its 64 bytes"},
+        corrupt_case{"owned cycle", [](tree_image &i) { i.attach(1, 0); }, 0, 0, 1, "children[1]",
+                     "node 1: children[1] (node 0) closes a cycle through owned children"},
+        corrupt_case{"owned self", [](tree_image &i) { i.attach(0, 0); }, 0, 0, 0, "children[1]",
+                     "node 0: children[1] (node 0) closes a cycle through owned children"},
+        corrupt_case{"too deep",
+                     [](tree_image &i) {
+                         // root -> kid -> 30 more: 32 nodes on one owned path
+                         std::uint16_t prev = 1;
+                         for (int k = 0; k < 30; ++k) {
+                             auto next = i.add("deep");
+                             i.attach(prev, next);
+                             prev = next;
+                         }
+                     },
+                     0, 0, 30, "children[0]", "node 30: children[0] (node 31) leads deeper than 30 levels below the root"}),
+    [](const ::testing::TestParamInfo<corrupt_case> &info) {
+        std::string name = info.param.what;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(ImageCheck, RejectsNullAndOversizedImages)
+{
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(nullptr, 1000, 0, &fault), -1);
+    EXPECT_STREQ(fault.message, "no image");
+    // Rejected from the size alone, before any node is read.
+    auto img = small_image();
+    EXPECT_EQ(lumo_tree_image_check(img.data(), std::size_t{65537} * 1000, 0, &fault), -1);
+    EXPECT_STREQ(fault.message, "the image holds 65537 nodes, over the limit of 65536");
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The archive functions work on fixed system paths. This program interposes
+// the calls that take those paths (stat, chmod and the program runner) so that
+// every path under /kova lands inside the test's own folder, and records the
+// exact paths and argument lists the library passed.
+#include <lumoboot.h>
+
+#include "runner.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Constant-initialised, so the interposers are safe before main.
+char redirect_root[512];
+
+struct program_call {
+    std::string path;
+    std::vector<std::string> args;
+};
+std::vector<program_call> program_calls;
+std::vector<std::pair<std::string, mode_t>> chmod_calls;
+bool run_real_program = false;
+int fake_program_result = 0;
+
+std::string redirected(const char *path)
+{
+    if (redirect_root[0] && std::strncmp(path, "/kova/", 6) == 0)
+        return std::string(redirect_root) + path;
+    return path;
+}
+
+template <typename F>
+F next_symbol(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int stat(const char *path, struct stat *buf) noexcept
+{
+    static auto real = next_symbol<int (*)(const char *, struct stat *)>("stat");
+    return real(redirected(path).c_str(), buf);
+}
+
+extern "C" int stat64(const char *path, struct stat64 *buf) noexcept
+{
+    static auto real = next_symbol<int (*)(const char *, struct stat64 *)>("stat64");
+    return real(redirected(path).c_str(), buf);
+}
+
+extern "C" int chmod(const char *path, mode_t mode) noexcept
+{
+    static auto real = next_symbol<int (*)(const char *, mode_t)>("chmod");
+    if (redirect_root[0])
+        chmod_calls.emplace_back(path, mode);
+    return real(redirected(path).c_str(), mode);
+}
+
+extern "C" int run_program_wait(const char *path, const char *arg, ...)
+{
+    program_call call{path ? path : "", {}};
+    va_list ap;
+    va_start(ap, arg);
+    for (const char *a = arg; a; a = va_arg(ap, const char *))
+        call.args.emplace_back(a);
+    va_end(ap);
+    program_calls.push_back(call);
+    if (!run_real_program)
+        return fake_program_result;
+
+    // The library passes gzip an option and one path; run the real gzip on
+    // the redirected path through the real runner.
+    static auto real = next_symbol<int (*)(const char *, const char *, ...)>("run_program_wait");
+    if (call.args.size() != 2)
+        return -1;
+    const std::string target = redirected(call.args[1].c_str());
+    return real(path, call.args[0].c_str(), target.c_str(), nullptr);
+}
+
+namespace {
+
+const char *const plain_path = "/kova/etc/par/default/main_tree.par";
+const char *const compressed_path = "/kova/etc/par/default/main_tree.par.gz";
+
+class DefaultTreeArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tree_archive.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        ASSERT_LT(tmpl.size(), sizeof redirect_root);
+        std::strcpy(redirect_root, tmpl.c_str());
+        std::filesystem::create_directories(local(plain_path).parent_path());
+        program_calls.clear();
+        chmod_calls.clear();
+        run_real_program = false;
+        fake_program_result = 0;
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(redirect_root);
+        redirect_root[0] = '\0';
+    }
+
+    static std::filesystem::path local(const char *system_path)
+    {
+        return std::string(redirect_root) + system_path;
+    }
+    static void write(const char *system_path, const std::string &bytes)
+    {
+        std::ofstream(local(system_path), std::ios::binary) << bytes;
+    }
+    static std::string read(const char *system_path)
+    {
+        std::ifstream in(local(system_path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static bool present(const char *system_path) { return std::filesystem::exists(local(system_path)); }
+    static unsigned mode_of(const char *system_path)
+    {
+        return static_cast<unsigned>(std::filesystem::status(local(system_path)).permissions());
+    }
+};
+
+TEST_F(DefaultTreeArchive, ZipOfMissingFileRunsNothing)
+{
+    EXPECT_EQ(lumo_default_parse_tree_zip(), -1);
+    EXPECT_TRUE(program_calls.empty());
+}
+
+TEST_F(DefaultTreeArchive, ZipRunsGzipOnTheFullPathAndPassesItsResultOn)
+{
+    write(plain_path, "image");
+    fake_program_result = 0x0100; // the wait status of exit code 1
+    EXPECT_EQ(lumo_default_parse_tree_zip(), 0x0100);
+    ASSERT_EQ(program_calls.size(), 1u);
+    EXPECT_EQ(program_calls[0].path, "/bin/gzip");
+    EXPECT_EQ(program_calls[0].args, (std::vector<std::string>{"-f", plain_path}));
+}
+
+TEST_F(DefaultTreeArchive, UnzipLeavesAnExistingFileAlone)
+{
+    write(plain_path, "plain");
+    write(compressed_path, "compressed");
+    std::filesystem::permissions(local(plain_path), std::filesystem::perms(0600));
+    EXPECT_EQ(lumo_default_parse_tree_unzip(), 0);
+    EXPECT_TRUE(program_calls.empty());
+    EXPECT_TRUE(chmod_calls.empty());
+    EXPECT_EQ(read(compressed_path), "compressed");
+    EXPECT_EQ(mode_of(plain_path), 0600u);
+}
+
+TEST_F(DefaultTreeArchive, RoundTripThroughRealGzipRestoresTheImageOwnerWritableOnly)
+{
+    run_real_program = true;
+    std::string image(3000, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>(i * 7 + i / 13);
+    write(plain_path, image);
+    std::filesystem::permissions(local(plain_path), std::filesystem::perms(0666));
+
+    ASSERT_EQ(lumo_default_parse_tree_zip(), 0);
+    EXPECT_FALSE(present(plain_path));
+    ASSERT_TRUE(present(compressed_path));
+
+    ASSERT_EQ(lumo_default_parse_tree_unzip(), 0);
+    EXPECT_EQ(read(plain_path), image);
+    EXPECT_EQ(mode_of(plain_path), 0644u);
+    EXPECT_FALSE(present(compressed_path));
+    ASSERT_EQ(program_calls.size(), 2u);
+    EXPECT_EQ(program_calls[1].path, "/bin/gzip");
+    EXPECT_EQ(program_calls[1].args, (std::vector<std::string>{"-df", compressed_path}));
+    ASSERT_EQ(chmod_calls.size(), 1u);
+    EXPECT_EQ(chmod_calls[0].first, plain_path);
+    EXPECT_EQ(chmod_calls[0].second, 0644u);
+
+    // A compressed copy that is already there is overwritten (-f).
+    write(compressed_path, "stale");
+    ASSERT_EQ(lumo_default_parse_tree_zip(), 0);
+    std::filesystem::remove(local(plain_path));
+    ASSERT_EQ(lumo_default_parse_tree_unzip(), 0);
+    EXPECT_EQ(read(plain_path), image);
+}
+
+TEST_F(DefaultTreeArchive, UnzipWithNothingToRestoreFails)
+{
+    run_real_program = true;
+    EXPECT_EQ(lumo_default_parse_tree_unzip(), -1);
+    ASSERT_EQ(program_calls.size(), 1u);
+    EXPECT_EQ(program_calls[0].args, (std::vector<std::string>{"-df", compressed_path}));
+    EXPECT_FALSE(present(plain_path));
+}
+
+} // namespace
