@@ -7,8 +7,11 @@
 // count); the depth is 0 without byte 2, the signed byte 2 when the tail is
 // shorter than 6 bytes, else the signed big-endian number in bytes 2-5.
 //
-// The walks trust child numbers and depth (the process ends past depth 30),
-// so they run only on images that keep that contract; see walkable() below.
+// The walks and the dump trust child numbers and depth (the process ends past
+// depth 30), so they run only on images that keep that contract: those that
+// the target's own reading finds fit (fit_for_walks below), from the start at
+// its depth, and those that lumo_tree_image_check accepts, from the start at
+// depth 0; the target also checks that the check accepts nothing unfit.
 // Under libFuzzer a mutator that knows the node layout edits counts, child
 // numbers and link bits directly, since byte-level mutations of a 1000-byte
 // node seldom give an image whose child numbers all lie inside it.
@@ -143,18 +146,47 @@ struct owned_shape {
     }
 };
 
-// Stand-in for an image check: the walks keep their contract (no process
-// exit, no read outside the image) when every owned path from the start ends
-// by depth 30. Child numbers were checked before.
-bool walkable(const image &img, unsigned start, int depth, std::vector<bool> &owned)
+// Whether the walks keep their contract (no process exit, no read outside
+// the image) from `start` at `depth`: every owned path must end by depth 30.
+// Child numbers were checked before. A walk visits a node once for every
+// owned path to it, so images whose walks would take too long are left out.
+enum class walk_fit { fits, too_deep, too_costly };
+
+walk_fit fit_for_walks(const image &img, unsigned start, int depth, std::vector<bool> &owned)
 {
     owned_shape shape(img);
     shape.explore(start);
-    if (shape.cycle || static_cast<long long>(depth) + shape.height[start] > LUMO_TREE_MAX_DEPTH ||
-        shape.visits[start] > kMaxWalkVisits)
-        return false;
+    if (shape.cycle || static_cast<long long>(depth) + shape.height[start] > LUMO_TREE_MAX_DEPTH)
+        return walk_fit::too_deep;
+    if (shape.visits[start] > kMaxWalkVisits)
+        return walk_fit::too_costly;
     for (std::size_t v = 0; v < img.count; ++v)
         owned[v] = shape.state[v] == 2;
+    return walk_fit::fits;
+}
+
+// Whether every node reached from `start` through owned children is reached
+// once only: the owned part is a tree, as owned children belong to one owner,
+// and a walk's cost is the size of the image. A node owned twice on every
+// level makes 2^30 visits out of 31 nodes.
+bool owned_once(const image &img, unsigned start)
+{
+    std::vector<bool> seen(img.count);
+    std::vector<unsigned> todo{start};
+    seen[start] = true;
+    while (!todo.empty()) {
+        const array_tree_node &n = img.nodes[todo.back()];
+        todo.pop_back();
+        for (unsigned i = 0; i < entries(n); ++i) {
+            if (link_at(n, i))
+                continue;
+            const unsigned c = child_at(n, i);
+            if (seen[c])
+                return false;
+            seen[c] = true;
+            todo.push_back(c);
+        }
+    }
     return true;
 }
 
@@ -184,7 +216,31 @@ std::vector<unsigned char> expected_load_walk(const image &img, const std::vecto
     return out;
 }
 
+// The store walk changes nothing, the load walk exactly the fix-up of the
+// owned nodes, and loading twice gives the same image. The image is back as
+// it was afterwards.
+void check_walks(image &img, unsigned start, int depth, const std::vector<bool> &owned,
+                 const std::vector<unsigned char> &original)
+{
+    hton_array_tree(img.nodes.get(), static_cast<int>(start), depth);
+    LUMO_FUZZ_CHECK(img.same_as(original));
+
+    const std::vector<unsigned char> loaded = expected_load_walk(img, owned);
+    ntoh_array_tree(img.nodes.get(), static_cast<int>(start), depth);
+    LUMO_FUZZ_CHECK(img.same_as(loaded));
+    ntoh_array_tree(img.nodes.get(), static_cast<int>(start), depth);
+    LUMO_FUZZ_CHECK(img.same_as(loaded));
+
+    std::memcpy(img.nodes.get(), original.data(), original.size());
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    lumo::fuzz::discard_stdout(); // the dump
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -204,28 +260,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     LUMO_FUZZ_CHECK(cycle_check(nullptr, static_cast<int>(start), depth) == 0);
     ntoh_array_tree(nullptr, static_cast<int>(start), depth);
     hton_array_tree(nullptr, static_cast<int>(start), depth);
+    display_array_tree(nullptr, static_cast<int>(start), depth);
 
-    if (!children_in_image(img, start))
-        return 0;
     const std::vector<unsigned char> original(img.bytes(0), img.bytes(0) + count * kNode);
+    // The library's check for untrusted images, from `start` at depth 0: it
+    // must never accept what the walks, the dump or the cycle check cannot
+    // handle, and it only reads.
+    lumo_image_fault fault;
+    const bool accepted = lumo_tree_image_check(img.nodes.get(), count * kNode, static_cast<int>(start), &fault) == 0;
+    LUMO_FUZZ_CHECK(img.same_as(original));
+
+    const bool readable = children_in_image(img, start);
+    LUMO_FUZZ_CHECK(readable || !accepted);
+    if (!readable)
+        return 0;
 
     LUMO_FUZZ_CHECK(cycle_check(img.nodes.get(), static_cast<int>(start), depth) ==
                     expected_cycle_check(img, start, depth));
     LUMO_FUZZ_CHECK(img.same_as(original));
 
     std::vector<bool> owned(count);
-    if (!walkable(img, start, depth, owned))
-        return 0;
+    if (fit_for_walks(img, start, depth, owned) == walk_fit::fits)
+        check_walks(img, start, depth, owned, original);
 
-    hton_array_tree(img.nodes.get(), static_cast<int>(start), depth);
-    LUMO_FUZZ_CHECK(img.same_as(original));
-
-    const std::vector<unsigned char> loaded = expected_load_walk(img, owned);
-    ntoh_array_tree(img.nodes.get(), static_cast<int>(start), depth);
-    LUMO_FUZZ_CHECK(img.same_as(loaded));
-    // The fix-up is idempotent: loading twice gives the same image.
-    ntoh_array_tree(img.nodes.get(), static_cast<int>(start), depth);
-    LUMO_FUZZ_CHECK(img.same_as(loaded));
+    if (accepted) {
+        LUMO_FUZZ_CHECK(owned_once(img, start));
+        const walk_fit fit = fit_for_walks(img, start, 0, owned);
+        LUMO_FUZZ_CHECK(fit != walk_fit::too_deep);
+        if (fit == walk_fit::fits) {
+            check_walks(img, start, 0, owned, original);
+            display_array_tree(img.nodes.get(), static_cast<int>(start), 0);
+            LUMO_FUZZ_CHECK(img.same_as(original));
+        }
+    }
     return 0;
 }
 
