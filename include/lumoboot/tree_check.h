@@ -20,7 +20,9 @@ typedef struct lumo_image_fault {
  * number in use inside the image, and every text field (the node's and those
  * of its parameters in use) terminated within its field; and no path from
  * `root` through owned children deeper than 30 levels, nor a cycle through
- * them. Links may form cycles (the cycle check reports those).
+ * them, nor a node reached twice through owned children (an owned child
+ * belongs to one owner; the walks and the dump visit a node once for every
+ * owned path to it). Links may form cycles (the cycle check reports those).
  * Returns 0 when the image is accepted; otherwise -1, and when `fault` is not
  * null it receives the first fault. A null image is rejected; memory running
  * out is reported as a fault of the image as a whole. Prints nothing. */

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 using namespace lumo::tree;
 
@@ -92,6 +94,55 @@ int check_node(const array_tree_node &n, std::int32_t index, std::size_t nodes, 
     return check_texts(n, index, report);
 }
 
+// The first owned child entry, in the walks' order, that names a node
+// already reached through owned children from `root`. Owned children belong
+// to one owner; a node owned twice is walked and dumped once for every owned
+// path to it, and one owned twice on each level makes 2^30 visits out of 31
+// nodes. Needs an image already found free of owned cycles and over-long
+// owned paths, so the path never holds more than LUMO_TREE_MAX_DEPTH + 1
+// nodes.
+struct second_owner {
+    bool found = false;
+    std::uint16_t node = 0;
+    unsigned child_index = 0;
+};
+
+bool find_second_owner(const array_tree_node *image, std::size_t nodes, std::uint16_t root, second_owner &out)
+{
+    std::unique_ptr<bool[]> reached(new (std::nothrow) bool[nodes]());
+    if (!reached)
+        return false;
+    struct frame {
+        std::uint16_t node;
+        unsigned next_child;
+        decoded_mask<32> links;
+    };
+    frame path[LUMO_TREE_MAX_DEPTH + 1];
+    std::size_t top = 0;
+    path[0] = {root, 0, link_mask(image[root])};
+    reached[root] = true;
+    for (;;) {
+        frame &f = path[top];
+        const array_tree_node &n = image[f.node];
+        if (f.next_child == num_children(n)) {
+            if (top == 0)
+                return true;
+            --top;
+            continue;
+        }
+        const unsigned i = f.next_child++;
+        if (is_link(f.links, i))
+            continue;
+        const std::uint16_t c = child(n, i);
+        if (reached[c]) {
+            out = {true, f.node, i};
+            return true;
+        }
+        reached[c] = true;
+        path[++top] = {c, 0, link_mask(image[c])};
+    }
+}
+
 } // namespace
 
 extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault)
@@ -119,9 +170,18 @@ extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, in
     if (!search.allocate())
         return report.set(-1, "", "out of memory while checking the image");
     const path_result r = search.run(first, static_cast<std::uint16_t>(root), 0, false);
-    if (r.fault == path_fault::none)
-        return 0;
     char field[32];
+    if (r.fault == path_fault::none) {
+        second_owner owner;
+        if (!find_second_owner(first, nodes, static_cast<std::uint16_t>(root), owner))
+            return report.set(-1, "", "out of memory while checking the image");
+        if (!owner.found)
+            return 0;
+        std::snprintf(field, sizeof field, "children[%u]", owner.child_index);
+        const unsigned target = child(first[owner.node], owner.child_index);
+        return report.set(owner.node, field, "node %u: %s (node %u) is owned a second time",
+                          static_cast<unsigned>(owner.node), field, target);
+    }
     std::snprintf(field, sizeof field, "children[%u]", r.child_index);
     const unsigned target = child(first[r.node], r.child_index);
     if (r.fault == path_fault::cycle)

@@ -2,8 +2,12 @@
 # Installs the build into a temporary prefix, then builds and runs a C and a
 # C++ consumer against it, once through pkg-config and once through
 # find_package. Usage: run_consumers.sh BUILD_DIR CONSUMER_SRC CC CXX
+# [EMULATOR TOOLCHAIN_FILE]; a cross build gives the words that run its
+# programs and its toolchain file.
 set -euo pipefail
 build=$1 src=$2 cc=$3 cxx=$4
+read -r -a emulator <<<"${5:-}"
+toolchain=${6:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumo-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -17,15 +21,22 @@ echo "-- pkg-config"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 "$cc" -std=c99 -Wall -Wextra -Werror "$src/consumer.c" $(pkg-config --cflags --libs lumoboot) -o "$work/c_pc"
 "$cxx" -std=c++17 -Wall -Wextra -Werror "$src/consumer.cpp" $(pkg-config --cflags --libs lumoboot) -o "$work/cxx_pc"
-LD_LIBRARY_PATH=$libdir "$work/c_pc"
-LD_LIBRARY_PATH=$libdir "$work/cxx_pc"
+LD_LIBRARY_PATH=$libdir ${emulator[@]+"${emulator[@]}"} "$work/c_pc"
+LD_LIBRARY_PATH=$libdir ${emulator[@]+"${emulator[@]}"} "$work/cxx_pc"
 
 echo "-- find_package"
+cross=()
+if [ -n "$toolchain" ]; then
+  # A cross toolchain searches packages in its sysroot only: name the
+  # package's folder instead.
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -Dlumoboot_DIR="$(dirname "$(find "$prefix" -name lumobootConfig.cmake -print -quit)")")
+fi
 cmake -S "$src" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" > "$work/configure.log"
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" ${cross[@]+"${cross[@]}"} > "$work/configure.log"
 cmake --build "$work/cmake-build" > "$work/build.log"
-"$work/cmake-build/consumer_c"
-"$work/cmake-build/consumer_cxx"
+${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_c"
+${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_cxx"
 echo "-- installed lumotool"
-"$prefix/bin/lumotool" vsans 1-3 | grep -qx 'Permitted vsans: 1-3'
+${emulator[@]+"${emulator[@]}"} "$prefix/bin/lumotool" vsans 1-3 | grep -qx 'Permitted vsans: 1-3'
 echo "consumers built and ran"

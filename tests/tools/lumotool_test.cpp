@@ -1,4 +1,5 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
+#include "support/emulator.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,12 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
-            std::vector<char *> argv{const_cast<char *>(LUMOTOOL_PATH)};
-            for (const auto &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
+            const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
+            std::vector<char *> argv;
+            for (const auto &w : words)
+                argv.push_back(const_cast<char *>(w.c_str()));
             argv.push_back(nullptr);
-            execv(LUMOTOOL_PATH, argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         int wstatus = 0;

@@ -110,7 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                              prev = next;
                          }
                      },
-                     0, 0, 30, "children[0]", "node 30: children[0] (node 31) leads deeper than 30 levels below the root"}),
+                     0, 0, 30, "children[0]", "node 30: children[0] (node 31) leads deeper than 30 levels below the root"},
+        // Found by fuzzing: two owned entries for one node.
+        corrupt_case{"owned twice by one node", [](tree_image &i) { i.attach(0, 1); }, 0, 0, 0, "children[1]",
+                     "node 0: children[1] (node 1) is owned a second time"},
+        corrupt_case{"owned by two nodes",
+                     [](tree_image &i) {
+                         auto other = i.add("other"), shared = i.add("shared");
+                         i.attach(0, other);
+                         i.attach(1, shared);
+                         i.attach(other, shared);
+                     },
+                     0, 0, 2, "children[0]", "node 2: children[0] (node 3) is owned a second time"}),
     [](const ::testing::TestParamInfo<corrupt_case> &info) {
         std::string name = info.param.what;
         for (char &ch : name)
@@ -118,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A node owned twice on every level: 2^30 owned paths out of 31 nodes, which
+// the walks and the dump would each follow. Links to one node are fine.
+TEST(ImageCheck, RejectsSharedOwnedSubtreesButNotSharedLinks)
+{
+    tree_image ladder;
+    for (int k = 0; k < 31; ++k)
+        ladder.add("rung");
+    for (std::uint16_t k = 0; k + 1 < 31; ++k) {
+        ladder.attach(k, k + 1);
+        ladder.attach(k, k + 1);
+    }
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(ladder.data(), ladder.bytes(), 0, &fault), -1);
+    // In the walks' order the first owned path runs to the bottom first.
+    EXPECT_STREQ(fault.message, "node 29: children[1] (node 30) is owned a second time");
+
+    for (std::uint16_t k = 0; k + 1 < 31; ++k)
+        ladder[k].childlist_mask[0] = 0x02; // the second entry a link
+    EXPECT_EQ(lumo_tree_image_check(ladder.data(), ladder.bytes(), 0, nullptr), 0);
+}
 
 TEST(ImageCheck, RejectsNullAndOversizedImages)
 {

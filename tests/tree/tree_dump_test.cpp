@@ -237,6 +237,9 @@ TEST(DisplayArrayTree, NullImagePrintsNothing)
     EXPECT_EQ(printed([] { display_array_tree(nullptr, 0, 99); }), "");
 }
 
+// The default death-test style (fork only): the "threadsafe" style runs the
+// test program again through execv, which the cross suite under qemu-user
+// cannot do.
 using DisplayArrayTreeDeathTest = ::testing::Test;
 
 // The message goes to standard output; the death statement points it at
@@ -250,7 +253,6 @@ void dump_to_stderr(const array_tree_node *image, int node, int depth)
 
 TEST(DisplayArrayTreeDeathTest, TooDeepKeepsEarlierOutputAndEnds)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     auto root = img.chain(2);
     const std::string expected = "^" + std::string(90, ' ') + name_line("c0") +
@@ -260,7 +262,6 @@ TEST(DisplayArrayTreeDeathTest, TooDeepKeepsEarlierOutputAndEnds)
 
 TEST(DisplayArrayTreeDeathTest, OwnedCycleEndsTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     auto n = img.add("self");
     img.attach(n, n);

@@ -92,6 +92,8 @@ TEST(DisplayPtrTree, EmptyAndNullNodes)
     EXPECT_EQ(printed([&] { display_ptr_tree(empty, 0); }), "\n");
 }
 
+// The default death-test style (fork only), as the cross suite under
+// qemu-user cannot run the test program again through execv.
 using DisplayPtrTreeDeathTest = ::testing::Test;
 
 void ptr_dump_to_stderr(const ptr_tree_node *node, int depth)
@@ -103,14 +105,12 @@ void ptr_dump_to_stderr(const ptr_tree_node *node, int depth)
 
 TEST(DisplayPtrTreeDeathTest, TooDeepEndsTheProcessEvenForANullNode)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ptr_dump_to_stderr(nullptr, 31), ::testing::ExitedWithCode(255),
                 "^Error: Cycle in parse tree or exceeded maximum depth\n$");
 }
 
 TEST(DisplayPtrTreeDeathTest, CycleEndsTheProcessAfterItsLines)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ptr_tree t;
     auto *n = t.add("loop", nullptr, 0);
     t.attach(n, n);

@@ -118,11 +118,13 @@ TEST(Walks, LinkBackToParentIsNotFollowed)
     hton_array_tree(img.data(), parent, 0);
 }
 
+// The default death-test style (fork only): the "threadsafe" style runs the
+// test program again through execv, which the cross suite under qemu-user
+// cannot do.
 using WalksDeathTest = ::testing::Test;
 
 TEST(WalksDeathTest, TooDeepEndsTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     auto root = img.chain(32);
     EXPECT_EXIT(ntoh_array_tree(img.data(), root, 0), ::testing::ExitedWithCode(255), kDepthFatal);
@@ -131,7 +133,6 @@ TEST(WalksDeathTest, TooDeepEndsTheProcess)
 
 TEST(WalksDeathTest, SelfOwnedChildEndsTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     auto n = img.add("self");
     img.attach(n, n);
@@ -140,7 +141,6 @@ TEST(WalksDeathTest, SelfOwnedChildEndsTheProcess)
 
 TEST(WalksDeathTest, StartingPastTheLimitFailsBeforeReading)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     img.add("leaf");
     EXPECT_EXIT(ntoh_array_tree(img.data(), 0, 31), ::testing::ExitedWithCode(255), kDepthFatal);
@@ -151,7 +151,6 @@ TEST(WalksDeathTest, StartingPastTheLimitFailsBeforeReading)
 // The message is the exact 42 characters, alone on stderr.
 TEST(WalksDeathTest, FatalMessageIsExact)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     tree_image img;
     img.add("leaf");
     EXPECT_EQ(sizeof kDepthFatal - 1, 42u);
