@@ -2,7 +2,8 @@
 # How much of the library the fuzz corpora reach: replays each target's
 # corpus (the seeds in fuzz/corpus/TARGET/ and what run.sh kept in
 # build-fuzz/corpus/TARGET/) in a build with clang's source-based coverage,
-# and prints the line, region and branch coverage of the library's sources.
+# and prints the line, region and branch coverage of the library's sources,
+# of the platform stand-ins and of the lumotool parts a target links.
 #
 #   fuzz/coverage.sh [TARGET|all]
 #
@@ -44,6 +45,10 @@ for t in "${names[@]}"; do
     { tail -n 20 "$build/$t.replay.log"; exit 1; }
   llvm-profdata-14 merge -sparse -o "$build/$t.profdata" "$build/$t.profraw"
   echo "== $t: $(tail -n 1 "$build/$t.replay.log")"
-  llvm-cov-14 report "$build/src/liblumoboot.so" -instr-profile="$build/$t.profdata" \
-    "$root/src" | sed "s|$root/||"
+  # The program itself holds the lumotool parts it links; the target's own
+  # source is left out of the report.
+  objects=(-object "$build/src/liblumoboot.so")
+  for lib in "$build"/platform/lib*.so; do objects+=(-object "$lib"); done
+  llvm-cov-14 report "$build/fuzz/fuzz_$t" "${objects[@]}" -instr-profile="$build/$t.profdata" \
+    "$root/src" "$root/platform" "$root/tools" | sed "s|$root/||"
 done

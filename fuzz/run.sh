@@ -76,7 +76,7 @@ summary() {
   cov=$(grep -Eo 'cov: [0-9]+' "$log" | tail -n 1 | cut -d' ' -f2)
   ft=$(grep -Eo 'ft: [0-9]+' "$log" | tail -n 1 | cut -d' ' -f2)
   corpus=$(find "$build/corpus/$t" -type f | wc -l)
-  printf '%-12s %s  execs %s  cov %s  ft %s  corpus %s kept + %s in fuzz/corpus\n' "$t" \
+  printf '%-16s %s  execs %s  cov %s  ft %s  corpus %s kept + %s in fuzz/corpus\n' "$t" \
     "$([ "$rc" = 0 ] && echo ok || echo "FAILED ($rc)")" "${execs:-?}" "${cov:-?}" "${ft:-?}" \
     "$corpus" "$(find "$here/corpus/$t" -type f | wc -l)"
 }
