@@ -38,5 +38,6 @@
 #include "lumoboot/input.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
+#include "lumoboot/diff.h"
 
 #endif

@@ -1,5 +1,5 @@
 #include "access/ifx_substitute.hpp"
-#include "support/realloc_probe.hpp"
+#include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace probe = lumo::test::realloc_probe;
+namespace probe = lumo::test::alloc_failure;
 
 namespace {
 
@@ -222,6 +222,9 @@ TEST_F(Listing, PrintedTexts)
 
 TEST_F(Listing, CapturedTextsInThreeAppends)
 {
+    if (!probe::interposed())
+        GTEST_SKIP() << "the allocation counter is not in force (valgrind needs "
+                        "--soname-synonyms=somalloc=nouserintercepts)";
     for (const listing_case &c : listing_cases()) {
         SCOPED_TRACE(c.name);
         const bmask m = mask_of(c.bits);
@@ -229,9 +232,9 @@ TEST_F(Listing, CapturedTextsInThreeAppends)
         lumo_buf_printf("before|");
         std::fflush(stdout);
         testing::internal::CaptureStdout();
-        const unsigned long resizes = probe::calls();
+        const unsigned long resizes = probe::realloc_calls();
         const int last = lumo_print_vsan_mask(&m);
-        const unsigned long appends = probe::calls() - resizes;
+        const unsigned long appends = probe::realloc_calls() - resizes;
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(appends, 3u);

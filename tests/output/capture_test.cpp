@@ -1,4 +1,4 @@
-#include "support/realloc_probe.hpp"
+#include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace probe = lumo::test::realloc_probe;
+namespace probe = lumo::test::alloc_failure;
 
 namespace {
 
@@ -17,12 +17,18 @@ namespace {
 // whatever buffer it leaves behind, so the tests do not depend on each other.
 class Capture : public ::testing::Test {
 protected:
-    void SetUp() override { lumo_reset_redir2buf(); }
+    void SetUp() override
+    {
+        lumo_reset_redir2buf();
+        if (!probe::interposed())
+            GTEST_SKIP() << "the allocation counter is not in force (valgrind needs "
+                            "--soname-synonyms=somalloc=nouserintercepts)";
+    }
     void TearDown() override
     {
         std::free(lumo_get_buf());
         lumo_reset_redir2buf();
-        probe::fail_next_of_size(0);
+        probe::fail_next_realloc_of_size(0);
     }
 
     static std::string captured() { return std::string(lumo_get_buf(), static_cast<std::size_t>(lumo_get_buf_len())); }
@@ -33,8 +39,8 @@ protected:
     {
         const char *buf = lumo_get_buf();
         const int len = lumo_get_buf_len();
-        void *last = probe::last_result();
-        const std::size_t size = probe::last_size();
+        void *last = probe::last_realloc_result();
+        const std::size_t size = probe::last_realloc_size();
         ASSERT_NE(buf, nullptr);
         EXPECT_EQ(buf[len], '\0');
         EXPECT_EQ(last, static_cast<const void *>(buf));
@@ -62,9 +68,9 @@ TEST_F(Capture, FirstCallAllocatesExactlyItsText)
 {
     lumo_set_redir2buf();
     EXPECT_EQ(lumo_is_redir2buf(), 1);
-    const unsigned long before = probe::calls();
+    const unsigned long before = probe::realloc_calls();
     EXPECT_EQ(lumo_buf_printf("%s", "hello"), 5);
-    EXPECT_EQ(probe::calls() - before, 1u);
+    EXPECT_EQ(probe::realloc_calls() - before, 1u);
     EXPECT_EQ(lumo_get_buf_len(), 5);
     EXPECT_EQ(std::memcmp(lumo_get_buf(), "hello", 6), 0);
     expect_exact_buffer();
@@ -83,11 +89,11 @@ TEST_F(Capture, EveryAppendResizesOnceToFit)
     lumo_set_redir2buf();
     std::string expected;
     for (int i = 0; i < 50; ++i) {
-        const unsigned long before = probe::calls();
+        const unsigned long before = probe::realloc_calls();
         const std::string line = "line " + std::to_string(i) + " of fifty\n";
         EXPECT_EQ(lumo_buf_printf("line %d of %s\n", i, "fifty"), static_cast<int>(line.size()));
         expected += line;
-        EXPECT_EQ(probe::calls() - before, 1u);
+        EXPECT_EQ(probe::realloc_calls() - before, 1u);
         expect_exact_buffer();
     }
     EXPECT_EQ(captured(), expected);
@@ -238,21 +244,21 @@ TEST_F(Capture, ZeroBytesAreStoredAsFormatted)
 TEST_F(Capture, FailedResizeKeepsTheEarlierText)
 {
     lumo_set_redir2buf();
-    probe::fail_next_of_size(6);
+    probe::fail_next_realloc_of_size(6);
     EXPECT_EQ(lumo_buf_printf("first"), -1);
     EXPECT_EQ(lumo_get_buf(), nullptr);
     EXPECT_EQ(lumo_get_buf_len(), 0);
 
     EXPECT_EQ(lumo_buf_printf("first"), 5);
     char *held = lumo_get_buf();
-    probe::fail_next_of_size(5 + 6 + 1);
+    probe::fail_next_realloc_of_size(5 + 6 + 1);
     EXPECT_EQ(lumo_buf_printf("second"), -1);
     EXPECT_EQ(lumo_get_buf(), held);
     EXPECT_EQ(captured(), "first");
 
     // A long text in its heap area: the area is released, the text kept.
     const std::string big(30000, 'b');
-    probe::fail_next_of_size(5 + 30000 + 1);
+    probe::fail_next_realloc_of_size(5 + 30000 + 1);
     EXPECT_EQ(lumo_buf_printf("%s", big.c_str()), -1);
     EXPECT_EQ(captured(), "first");
 

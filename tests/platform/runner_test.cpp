@@ -1,5 +1,6 @@
 #include "runner.h"
 #include "support/emulator.hpp"
+#include "support/valgrind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,11 @@ TEST_F(RunProgramWait, ReturnsTheWaitStatus)
 TEST_F(RunProgramWait, ProgramThatCannotStartGivesMinusOne)
 {
     EXPECT_EQ(run_program_wait(nullptr, nullptr), -1);
+    // posix_spawn hears of a failed start from a child that shares its memory
+    // until the exec; valgrind and qemu-user run that child as a plain fork, so
+    // the failure can only show as the child's exit status 127.
+    if (lumo::test::under_valgrind())
+        GTEST_SKIP() << "valgrind cannot run posix_spawn's shared-memory child";
     if (lumo::test::under_emulator())
         GTEST_SKIP() << "qemu-user runs the vfork child of posix_spawn as a forked process, so a failed "
                         "exec reaches the caller as exit status 127 instead of an error";

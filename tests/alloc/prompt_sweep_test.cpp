@@ -1,0 +1,82 @@
+// The prompt when the line being read cannot be kept: the line is refused as
+// too long, the user is asked again, and the call ends normally (here with
+// the default, since input then ends).
+#include "alloc/sweep.hpp"
+
+#include <lumoboot.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using lumo::test::AllocSweep;
+using lumo::test::armed_window;
+using lumo::test::sweep;
+
+namespace {
+
+// Standard input from a pipe holding `input`, its end already written.
+class stdin_from {
+public:
+    explicit stdin_from(const std::string &input)
+    {
+        saved_ = dup(0);
+        int fds[2];
+        if (saved_ < 0 || pipe(fds) != 0) {
+            ADD_FAILURE() << "no pipe for standard input";
+            return;
+        }
+        EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        close(fds[1]);
+        dup2(fds[0], 0);
+        close(fds[0]);
+    }
+    ~stdin_from()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, 0);
+            close(saved_);
+        }
+    }
+    stdin_from(const stdin_from &) = delete;
+    stdin_from &operator=(const stdin_from &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+TEST_F(AllocSweep, PromptRefusesALineItCannotKeep)
+{
+    // Longer than any text kept without the heap, so it grows a few times.
+    const std::string line(100, 'a');
+    user_input_request request{};
+    request.prompt = "> ";
+    request.default_str = "dflt";
+    request.max_len = LUMO_USER_INPUT_MAX_LEN;
+    request.timeout = 10;
+    cmd_baby_mode_p = nullptr;
+
+    const unsigned long total = sweep([&](armed_window &armed, unsigned long n) {
+        char dest[LUMO_USER_INPUT_MAX_LEN];
+        std::memset(dest, 0x55, sizeof dest);
+        const stdin_from input(line + "\n");
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        const int rc = armed([&] { return lumo_user_input_get(&request, dest); });
+        std::fflush(stdout);
+        const std::string printed = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(rc, 0);
+        const std::string answer = n == 0 ? line : "dflt";
+        EXPECT_EQ(printed, n == 0 ? "> " : "> Input string too long\n> ");
+        EXPECT_EQ(std::string(dest), answer);
+        // The rest of the destination is zero-filled.
+        for (std::size_t i = answer.size(); i < sizeof dest; ++i)
+            ASSERT_EQ(dest[i], '\0') << "byte " << i;
+    });
+    EXPECT_GE(total, 2u);
+}
+
+} // namespace
