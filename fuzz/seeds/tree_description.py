@@ -7,8 +7,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 
 
-def nested(depth, step=1):
-    return "".join(" " * (step * i) + "n%d\n" % i for i in range(depth)).encode()
+def nested(depth, step=1, named=False):
+    """A chain of `depth` nodes below the root. Unnamed nodes get the default
+    name, their tokens joined by '_', which must fit 63 characters."""
+    line = "n%d name=n%d\n" if named else "a\n"
+    return "".join(" " * (step * i) + (line % (i, i) if named else line) for i in range(depth)).encode()
 
 
 def seeds():
@@ -23,7 +26,8 @@ def seeds():
     yield "links", b"a\n  b\n    -> c\nc\n  -> a\n  -> root\n  -> a_b\n"
     yield "link-to-itself", b"loop name=loop\n  -> loop\n"
     yield "depth-30", nested(30)
-    yield "depth-30-wide-indent", nested(30, 3)
+    yield "depth-30-named-wide-indent", nested(30, 3, named=True)
+    yield "depth-20-names-too-long", nested(20, 1).replace(b"a", b"node")
     yield "crlf", b"a help=x\r\n  b\r\n\r\n"
     yield "tabs", b"a\n\tb\n"
     yield "indent-mismatch", b"a\n    b\n  c\n"

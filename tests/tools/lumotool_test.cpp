@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,14 +216,13 @@ TEST_F(Lumotool, TooDeepImageIsRejected)
     std::string desc;
     for (int depth = 0; depth < 31; ++depth)
         desc += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "n" + std::to_string(depth) + " name=d" + std::to_string(depth) + "\n";
-    // The root plus 31 levels: 32 nodes on one owned path. The tool's own
-    // check refuses to write it.
+    // The root plus 31 levels: 32 nodes on one owned path. The parser
+    // refuses the line that goes too deep, so nothing is written.
     write("deep.tree", desc);
     auto r = run({"tree", "build", path("deep.tree"), "-o", path("deep.par")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lumotool: " + path("deep.tree") +
-                         ": the description makes an invalid image: node 30: children[0] (node 31) leads deeper "
-                         "than 30 levels below the root\n");
+    EXPECT_EQ(r.err, "lumotool: " + path("deep.tree") + ": line 31: nested more than 30 levels below the root\n");
+    EXPECT_FALSE(std::filesystem::exists(path("deep.par")));
     // One level less is fine.
     desc.erase(desc.rfind('\n', desc.size() - 2) + 1);
     write("deep.tree", desc);

@@ -107,6 +107,29 @@ TEST(TreeDescription, TooManyChildrenIsRefused)
     EXPECT_EQ(r.error, "line 194: node a has more than 192 children");
 }
 
+// The walks end the shell past depth 30, so nesting stops there: a
+// description one level deeper used to build an image that the image check
+// (and `tree build`) refused, and the shell's load walk would exit on.
+TEST(TreeDescription, NestingStopsAtThirtyLevelsBelowTheRoot)
+{
+    std::string text;
+    for (int depth = 1; depth <= 30; ++depth)
+        text += std::string(static_cast<std::size_t>(depth - 1), ' ') + "a\n";
+    const auto deepest = build_tree(text);
+    ASSERT_TRUE(deepest.ok()) << deepest.error;
+    ASSERT_EQ(deepest.nodes.size(), 31u);
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(deepest.nodes.data(), deepest.nodes.size() * sizeof(array_tree_node), 0, &fault), 0)
+        << fault.message;
+
+    // A link at the deepest level adds no owned depth.
+    EXPECT_TRUE(build_tree(text + std::string(30, ' ') + "-> root\n").ok());
+
+    const auto r = build_tree(text + std::string(30, ' ') + "a\n");
+    EXPECT_EQ(r.error, "line 31: nested more than 30 levels below the root");
+    EXPECT_TRUE(r.nodes.empty());
+}
+
 TEST(TreeDescription, EmptyDescriptionIsTheRootAlone)
 {
     const auto r = build_tree("");

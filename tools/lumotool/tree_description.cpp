@@ -13,7 +13,8 @@ namespace lumotool {
 const char kDescriptionHelp[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"
     "A line is the node's token followed by attributes; '#' starts a comment.\n"
-    "Top-level lines are children of the implicit root, node 0, named \"root\".\n"
+    "Top-level lines are children of the implicit root, node 0, named \"root\";\n"
+    "lines nest at most 30 levels below it, as deep as the shell walks a tree.\n"
     "\n"
     "  name=NAME             node name, used by links (default: tokens joined by '_')\n"
     "  help=TEXT             help text of the token\n"
@@ -219,6 +220,11 @@ private:
             return;
         }
 
+        // The open chain runs from the root (depth 0) to the parent, so the
+        // new node lies at the chain's length. The walks end the shell past
+        // depth 30, and the image check refuses such an image.
+        if (open_.size() > LUMO_TREE_MAX_DEPTH)
+            fail(line_no, "nested more than 30 levels below the root");
         const std::string &parent_name = default_names_[parent];
         const std::string default_name = parent == 0 ? words[0] : parent_name + "_" + words[0];
         const std::uint16_t node = add_node(words[0], default_name, static_cast<long>(line_no));

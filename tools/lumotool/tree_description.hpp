@@ -9,7 +9,8 @@
 //
 // One node a line: its token, then attributes. Indentation (spaces) nests a
 // line under the nearest less-indented line above it; top-level lines are
-// children of an implicit root, node 0, named "root".
+// children of an implicit root, node 0, named "root". Lines nest at most 30
+// levels below the root, so every image built passes lumo_tree_image_check.
 #pragma once
 
 #include <lumoboot.h>
