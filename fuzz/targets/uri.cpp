@@ -251,6 +251,10 @@ void check_parse(const std::string &text, const char *default_scheme, const spli
     LUMO_FUZZ_CHECK(rc == usual.rc);
     uri_info plain = before;
     LUMO_FUZZ_CHECK(lumo_xml_parse_uri(&plain, text.c_str()) == rc);
+    // A null text is a failed split: the record stays as it was.
+    uri_info untouched = before;
+    LUMO_FUZZ_CHECK(lumo_xml_parse_uri2(&untouched, nullptr, default_scheme) == URI_ERR_ARGUMENT);
+    LUMO_FUZZ_CHECK(std::memcmp(&untouched, &before, sizeof untouched) == 0);
     if (rc != 0) {
         LUMO_FUZZ_CHECK(std::memcmp(&info, &before, sizeof info) == 0);
         LUMO_FUZZ_CHECK(std::memcmp(&plain, &before, sizeof plain) == 0);
