@@ -26,7 +26,7 @@ def seeds():
     rfc = [b"ftp://ftp.is.co.za/rfc/rfc1808.txt", b"http://www.ietf.org/rfc/rfc2396.txt",
            b"ldap://[2001:db8::7]/c=GB?objectClass?one", b"mailto:John.Doe@example.com",
            b"news:comp.infosystems.www.servers.unix", b"tel:+1-816-555-1212", b"telnet://192.0.2.16:80/",
-           b"urn:oasis:names:specification:docbook:dtd:xml:4.1.2", b"http://a/b/c/d;p?q",
+           b"urn:oasis:names:tc:docbook:dtd:xml:4.1.2", b"http://a/b/c/d;p?q",
            b"g:h", b"//g", b"?y", b"#s", b"g?y#s", b"../../g", b""]
     for i, u in enumerate(rfc):
         yield "rfc3986-%02d" % i, seed(u)

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -330,12 +331,21 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
         *field(offsetof(array_tree_node, childlist_mask) + i / 8) ^= static_cast<unsigned char>(1u << (i % 8));
         break;
     }
-    case 4: // parameter count and interface masks
+    case 4: { // parameter count, type codes and interface masks
+        static constexpr std::uint32_t kTypes[] = {
+            TYPE_NONE, TYPE_STRING, TYPE_LINE, TYPE_URI, TYPE_DNS_NAME, TYPE_USERATHOST, TYPE_LEN_VAL,
+            TYPE_IP, TYPE_IPV4, TYPE_IPV6, TYPE_IPV4_OR_V6, TYPE_INET_NAME, TYPE_INT, TYPE_INT_RANGE,
+            TYPE_HEX, TYPE_INT_MULTI_RANGE, TYPE_HEX_RANGE, TYPE_HEX_MULTI_RANGE, TYPE_INTERFACE,
+            TYPE_INTERFACE_RANGE, TYPE_MAC, TYPE_WWN, TYPE_LUN, TYPE_VSAN, TYPE_VSAN_RANGE,
+            TYPE_VSAN_MULTI_RANGE, TYPE_GUID, TYPE_FC_ID, TYPE_COMMUNITY};
+        unsigned char *param = field(offsetof(array_tree_node, params) + pick(2) * sizeof(array_tree_param));
         lumo_set_be16(field(offsetof(array_tree_node, num_params)), static_cast<std::uint16_t>(pick(4)));
+        if (pick(2))
+            lumo_set_be32(param + offsetof(array_tree_param, type), kTypes[pick(std::size(kTypes))]);
         *field(offsetof(array_tree_node, intf_mask) + 7) ^= 0x01;
-        *field(offsetof(array_tree_node, params) + pick(2) * sizeof(array_tree_param) +
-               offsetof(array_tree_param, intf_mask) + 7) ^= 0x01;
+        *(param + offsetof(array_tree_param, intf_mask) + 7) ^= 0x01;
         break;
+    }
     case 5: { // one node more or less, the start parameters kept after them
         const std::size_t tail = size - count * kNode;
         if (pick(2) && size + kNode <= max_size) {

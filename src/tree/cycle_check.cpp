@@ -28,7 +28,7 @@ extern "C" LUMO_API int cycle_check(const array_tree_node *image, int node, int 
     if (depth > LUMO_TREE_MAX_DEPTH)
         return 1;
     path_search search;
-    if (!search.allocate())
+    if (!search.allocate(depth))
         return too_deep_plain(image, node, depth) ? 1 : 0;
     const path_result r = search.run(image, static_cast<std::uint16_t>(node), depth, true);
     return r.fault == path_fault::none ? 0 : 1;

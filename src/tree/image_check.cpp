@@ -167,7 +167,7 @@ extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, in
             return -1;
 
     path_search search;
-    if (!search.allocate())
+    if (!search.allocate(0))
         return report.set(-1, "", "out of memory while checking the image");
     const path_result r = search.run(first, static_cast<std::uint16_t>(root), 0, false);
     char field[32];

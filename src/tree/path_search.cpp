@@ -15,11 +15,17 @@ bool past_limit(int depth, std::int64_t length)
 
 } // namespace
 
-bool path_search::allocate()
+bool path_search::allocate(int depth)
 {
+    // The path never holds a node visited past the limit, so a search from
+    // depth 0 or deeper needs at most 31 frames; from a negative depth the
+    // path is bounded by the node count instead.
+    const std::size_t frames =
+        depth >= 0 ? static_cast<std::size_t>(LUMO_TREE_MAX_DEPTH - std::min(depth, LUMO_TREE_MAX_DEPTH) + 1)
+                   : std::size_t{LUMO_TREE_MAX_NODES};
     marks_.reset(new (std::nothrow) mark[LUMO_TREE_MAX_NODES]);
-    longest_.reset(new (std::nothrow) std::int32_t[LUMO_TREE_MAX_NODES]);
-    path_.reset(new (std::nothrow) frame[LUMO_TREE_MAX_NODES]);
+    longest_.reset(new (std::nothrow) std::uint16_t[LUMO_TREE_MAX_NODES]);
+    path_.reset(new (std::nothrow) frame[frames]);
     return marks_ && longest_ && path_;
 }
 
@@ -40,7 +46,7 @@ path_result path_search::run(const array_tree_node *image, std::uint16_t start, 
             if (marks_[c] == mark::on_path)
                 return {path_fault::cycle, f.node, index};
             if (marks_[c] == mark::done) {
-                f.longest = std::max(f.longest, longest_[c] + 1);
+                f.longest = std::max<std::int32_t>(f.longest, longest_[c] + 1);
                 if (past_limit(depth, static_cast<std::int64_t>(top) + f.longest))
                     return {path_fault::too_deep, f.node, index};
                 continue;
@@ -52,7 +58,7 @@ path_result path_search::run(const array_tree_node *image, std::uint16_t start, 
             continue;
         }
         marks_[f.node] = mark::done;
-        longest_[f.node] = f.longest;
+        longest_[f.node] = static_cast<std::uint16_t>(f.longest);
         if (top == 0)
             return {};
         frame &parent = path_[--top];

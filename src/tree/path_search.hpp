@@ -25,11 +25,13 @@ struct path_result {
 
 class path_search {
 public:
-    // False when the working memory cannot be had.
-    bool allocate();
+    // Working memory for searches that start at `depth`; false when it cannot
+    // be had.
+    bool allocate(int depth);
 
-    // Searches from `start` visited at `depth`. Links are followed only when
-    // `follow_links` is set. The image must hold every node reached.
+    // Searches from `start` visited at `depth` (the depth given to allocate).
+    // Links are followed only when `follow_links` is set. The image must hold
+    // every node reached.
     path_result run(const array_tree_node *image, std::uint16_t start, int depth, bool follow_links);
 
 private:
@@ -41,8 +43,8 @@ private:
     };
 
     std::unique_ptr<mark[]> marks_;
-    std::unique_ptr<std::int32_t[]> longest_; // valid where marks_ == done
-    std::unique_ptr<frame[]> path_;           // at most one frame per node
+    std::unique_ptr<std::uint16_t[]> longest_; // valid where marks_ == done; a path has < 65536 edges
+    std::unique_ptr<frame[]> path_;            // the current path: one frame per level
 };
 
 } // namespace lumo::tree

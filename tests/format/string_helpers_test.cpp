@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -98,6 +99,8 @@ struct trim_case {
     const char *expected; // null: no result
 };
 
+void PrintTo(const trim_case &c, std::ostream *os) { *os << '"' << c.input << '"'; }
+
 class StrtrimCases : public ::testing::TestWithParam<trim_case> {};
 
 TEST_P(StrtrimCases, TrimsSpacesOnly)
@@ -119,7 +122,10 @@ TEST_P(StrtrimCases, TrimsSpacesOnly)
 INSTANTIATE_TEST_SUITE_P(Table, StrtrimCases,
                          ::testing::Values(trim_case{"  a b  ", "a b"}, trim_case{"   ", nullptr},
                                            trim_case{"", nullptr}, trim_case{"\tx ", "\tx"},
-                                           trim_case{"x", "x"}, trim_case{" x\n ", "x\n"}));
+                                           trim_case{"x", "x"}, trim_case{" x\n ", "x\n"}),
+                         [](const ::testing::TestParamInfo<trim_case> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST(Strtrim, LongTexts)
 {

@@ -1,4 +1,5 @@
 #include "runner.h"
+#include "support/alarm_storm.hpp"
 #include "support/emulator.hpp"
 #include "support/valgrind.hpp"
 
@@ -90,25 +91,15 @@ TEST_F(RunProgramWait, ProgramThatCannotStartGivesMinusOne)
     EXPECT_EQ(run_program_wait(plain.c_str(), nullptr), -1);
 }
 
-volatile sig_atomic_t alarms = 0;
-void count_alarm(int) { alarms = alarms + 1; }
-
 TEST_F(RunProgramWait, WaitInterruptedBySignalsIsResumed)
 {
-    struct sigaction sa {};
-    sa.sa_handler = count_alarm; // no SA_RESTART: waitpid fails with EINTR
-    sigemptyset(&sa.sa_mask);
-    struct sigaction old {};
-    ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
-    itimerval every_10ms{{0, 10000}, {0, 10000}};
-    ASSERT_EQ(setitimer(ITIMER_REAL, &every_10ms, nullptr), 0);
-
-    const int status = run_program_wait("/bin/sh", "-c", "sleep 0.3; exit 4", nullptr);
-
-    itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    sigaction(SIGALRM, &old, nullptr);
-    EXPECT_GT(alarms, 0);
+    int status = 0;
+    {
+        lumo::test::alarm_storm storm; // waitpid fails with EINTR until it resumes
+        ASSERT_TRUE(storm.armed());
+        status = run_program_wait("/bin/sh", "-c", "sleep 0.3; exit 4", nullptr);
+        EXPECT_GT(lumo::test::alarm_storm::delivered(), 0);
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4);
 }

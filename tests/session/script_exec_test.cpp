@@ -1,4 +1,5 @@
 #include <lumoboot.h>
+#include "support/alarm_storm.hpp"
 
 #include "fake_exec.hpp"
 #include "support/stdout_capture.hpp"
@@ -99,26 +100,16 @@ TEST_F(ScriptExec, ReturnsTheWaitStatus)
     EXPECT_EQ(WEXITSTATUS(missing), 127);
 }
 
-volatile sig_atomic_t alarms = 0;
-void count_alarm(int) { alarms = alarms + 1; }
-
 TEST_F(ScriptExec, WaitInterruptedBySignalsIsResumed)
 {
-    struct sigaction sa {};
-    sa.sa_handler = count_alarm; // no SA_RESTART: waitpid fails with EINTR
-    sigemptyset(&sa.sa_mask);
-    struct sigaction old {};
-    ASSERT_EQ(sigaction(SIGALRM, &sa, &old), 0);
-    itimerval every_10ms{{0, 10000}, {0, 10000}};
-    ASSERT_EQ(setitimer(ITIMER_REAL, &every_10ms, nullptr), 0);
-
-    arm({fake_exec::ending::sleep_then_exit, 5});
-    const int status = lumo_system_internal("x", 1, 1);
-
-    itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
-    sigaction(SIGALRM, &old, nullptr);
-    EXPECT_GT(alarms, 0);
+    int status = 0;
+    {
+        lumo::test::alarm_storm storm; // waitpid fails with EINTR until it resumes
+        ASSERT_TRUE(storm.armed());
+        arm({fake_exec::ending::sleep_then_exit, 5});
+        status = lumo_system_internal("x", 1, 1);
+        EXPECT_GT(lumo::test::alarm_storm::delivered(), 0);
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 5);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using lumotool::build_tree;
@@ -65,6 +66,8 @@ struct bad_case {
     const char *text;
     const char *error;
 };
+
+void PrintTo(const bad_case &c, std::ostream *os) { *os << c.error; }
 
 class TreeDescriptionErrors : public ::testing::TestWithParam<bad_case> {};
 

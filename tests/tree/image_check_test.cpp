@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 using lumo::test::tree_image;
@@ -49,6 +50,8 @@ struct corrupt_case {
     const char *field;
     const char *message;
 };
+
+void PrintTo(const corrupt_case &c, std::ostream *os) { *os << c.what; }
 
 class ImageCheckRejects : public ::testing::TestWithParam<corrupt_case> {};
 
