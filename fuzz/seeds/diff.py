@@ -5,6 +5,7 @@ Each seed is the flags byte of targets/diff.cpp followed by the old and the
 new text, split by a zero byte.
 """
 import os
+from seedlib import write_seeds
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
@@ -49,11 +50,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(HERE, "..", "corpus", "diff")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("diff", seeds())
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ Each seed is the 39-byte header of targets/formatters.cpp (type code, flags,
 addr_type, token id, interface mask, hex count, index list count, num_args
 and the args entries in use) followed by the value bytes.
 """
-import os
 import struct
+from seedlib import write_seeds
 
 CODES = ["NONE", "STRING", "LINE", "URI", "DNS_NAME", "USERATHOST", "LEN_VAL", "IP", "IPV4", "IPV6",
          "IPV4_OR_V6", "INET_NAME", "INT", "INT_RANGE", "HEX", "INT_MULTI_RANGE", "HEX_RANGE",
@@ -94,11 +94,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus", "formatters")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("formatters", seeds())
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
 Each seed is the 5-byte header of targets/strings.cpp (copy size, append
 size, flags) followed by the texts a and b, split by a zero byte.
 """
-import os
 import struct
+from seedlib import write_seeds
 
 RELATIVE = 0x08
 
@@ -32,11 +32,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus", "strings")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("strings", seeds())
 
 
 if __name__ == "__main__":

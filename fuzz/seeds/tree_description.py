@@ -2,6 +2,7 @@
 """Writes the seeds of the tree_description fuzz target into
 corpus/tree_description/: descriptions as `lumotool tree build` reads them."""
 import os
+from seedlib import write_seeds
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
@@ -42,11 +43,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(HERE, "..", "corpus", "tree_description")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("tree_description", seeds())
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@ number and a signed depth byte (or a 4-byte depth), as targets/tree_image.cpp
 reads them. Run again after changing a seed; libFuzzer's own finds are kept
 out of the repository (run.sh works on a copy).
 """
-import os
 import struct
+from seedlib import write_seeds
 
 NODE = 1000
 OFF_NAME, OFF_PARAMS, OFF_NUM_PARAMS, OFF_NUM_CHILDREN = 0, 360, 562, 566
@@ -127,11 +127,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus", "tree_image")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("tree_image", seeds())
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@ block, the populate port and argument sources, the damage to the block)
 followed by the URI, the default scheme and the six populate arguments,
 split by zero bytes.
 """
-import os
 import struct
+from seedlib import write_seeds
 
 NULL_DEFAULT, SELF_COPY, STORAGE_SIZE, DAMAGE = 0x0001, 0x0200, 0x0400, 0x0800
 FROM_INPUT = 0xFFFFFF
@@ -58,11 +58,7 @@ def seeds():
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus", "uri")
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds("uri", seeds())
 
 
 if __name__ == "__main__":
