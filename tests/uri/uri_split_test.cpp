@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +24,7 @@ struct context_block {
     {
         block.tag = URI_CONTEXT_TAG;
         block.size = sizeof block;
-        EXPECT_EQ(strarena_init(block.storage, 10, sizeof block.storage), 0);
+        EXPECT_EQ(strarena_init(block.storage, URI_CONTEXT_TEXTS, sizeof block.storage), 0);
     }
 };
 
@@ -182,7 +184,7 @@ TEST(UriSplit, RefusesABadContext)
 
     // Room for fewer texts than a split stores.
     context_block few;
-    ASSERT_EQ(strarena_init(few.block.storage, 5, sizeof few.block.storage), 0);
+    ASSERT_EQ(strarena_init(few.block.storage, URI_SPLIT_TEXTS - 1, sizeof few.block.storage), 0);
     EXPECT_EQ(uri_split("ftp://srv1", &few.block, 0), URI_ERR_STORAGE);
 }
 
@@ -234,6 +236,24 @@ TEST(UriSplit, StorageHoldsALongUri)
     EXPECT_EQ(std::string(uri_split_path(&ctx.block)), path);
     const std::string longer = "ftp://srv1/" + std::string(1000, 'd');
     EXPECT_EQ(uri_split(longer.c_str(), &ctx.block, 0), URI_ERR_STORAGE);
+}
+
+TEST(UriErrorText, NamesEveryCodeAndOnlyThose)
+{
+    const std::pair<int, const char *> named[] = {
+        {URI_OK, "no error"},
+        {URI_ERR_ARGUMENT, "no text or no parse context"},
+        {URI_ERR_CONTEXT, "the parse context is not prepared"},
+        {URI_ERR_SCHEME, "malformed or missing scheme"},
+        {URI_ERR_AUTHORITY, "control character, space or stray bracket in the authority"},
+        {URI_ERR_BRACKET, "IP literal without its closing bracket"},
+        {URI_ERR_HOST, "malformed IP literal, or text after its closing bracket"},
+        {URI_ERR_STORAGE, "the components do not fit the string storage"},
+    };
+    for (const auto &[code, text] : named)
+        EXPECT_STREQ(uri_error_text(code), text) << code;
+    for (int code : {-1, 8, 99, INT_MIN, INT_MAX})
+        EXPECT_STREQ(uri_error_text(code), "unknown error") << code;
 }
 
 TEST(UriSchemeKind, NumbersKnownSchemesIgnoringCase)

@@ -33,6 +33,10 @@ typedef struct uri_context {
     unsigned char storage[URI_CONTEXT_SIZE - URI_CONTEXT_HEADER];
 } uri_context;
 
+/* Text counts for strarena_init. */
+#define URI_SPLIT_TEXTS 6     /* texts one split stores: the six components */
+#define URI_CONTEXT_TEXTS 10  /* the usual count, with room to spare */
+
 /* Flags of uri_split. */
 #define URI_SPLIT_REFERENCE 1u /* also accept a reference without a scheme */
 
@@ -45,6 +49,11 @@ typedef struct uri_context {
 #define URI_ERR_BRACKET 5   /* "[" of an IP literal without its "]" */
 #define URI_ERR_HOST 6      /* malformed IP literal, or text after its "]" */
 #define URI_ERR_STORAGE 7   /* the components do not fit the string storage */
+
+/* A fixed, never null text naming the URI_ code `code` (URI_OK included), or
+ * "unknown error" for a number that is none of them. The text holds no part
+ * of any URI, so it may be shown whatever was split. */
+const char *uri_error_text(int code);
 
 /* Scheme kinds returned by uri_scheme_kind. */
 #define URI_KIND_NONE 0   /* null or empty scheme */
@@ -62,8 +71,8 @@ typedef struct uri_context {
 /* Prepares `size` bytes at `area` as string storage for at most `count`
  * texts. Returns 0, or -1 when `area` is null, `count` is 0, or the size
  * cannot hold the bookkeeping for `count` texts and one byte of text; then
- * nothing is written. A split stores six texts, so `count` must be at least 6
- * for a split to succeed. */
+ * nothing is written. A split stores URI_SPLIT_TEXTS texts, so `count` must
+ * be at least that for a split to succeed. */
 int strarena_init(void *area, unsigned int count, size_t size);
 
 /* Splits the terminated URI text `text` in the parse context `context`:
