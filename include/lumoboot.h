@@ -19,6 +19,7 @@
 #define LUMOBOOT_H
 
 #include "lumoboot/common.h"
+#include "lumoboot/version.h"
 #include "lumoboot/tree.h"
 #include "lumoboot/tree_check.h"
 #include "lumoboot/strutil.h"

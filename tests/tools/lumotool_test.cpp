@@ -1,5 +1,5 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
-#include "support/emulator.hpp"
+#include "support/lumotool_run.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -20,70 +20,11 @@
 
 namespace {
 
-struct run_result {
-    int status = -1; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
+using lumo::test::run_result;
+using lumo::test::slurp;
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Lumotool : public ::testing::Test {
+class Lumotool : public lumo::test::LumotoolTest {
 protected:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(path(name), std::ios::binary) << contents;
-    }
-
-    run_result run(const std::vector<std::string> &args) const
-    {
-        const std::string out = path(".out"), err = path(".err");
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = open("/dev/null", O_RDONLY);
-            dup2(in, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
-            std::vector<char *> argv;
-            for (const auto &w : words)
-                argv.push_back(const_cast<char *>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        run_result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
-    }
-
     // Builds `desc` into NAME.par and returns the image path.
     std::string build(const std::string &name, const std::string &desc) const
     {
@@ -92,8 +33,6 @@ protected:
         EXPECT_EQ(r.status, 0) << r.err;
         return path(name + ".par");
     }
-
-    std::string dir_;
 };
 
 const char small_description[] = "show help=\"Show\"\n"
