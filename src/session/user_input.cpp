@@ -79,7 +79,7 @@ void fill(char *dest, int32_t size, const char *text)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest)
+extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest) noexcept
 {
     if (cmd_baby_mode_p && *cmd_baby_mode_p == 0)
         return 0;

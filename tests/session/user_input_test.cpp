@@ -1,3 +1,4 @@
+// Tests of reading a line from the user (include/lumoboot/input.h, src/session/user_input.cpp).
 #include <lumoboot.h>
 
 #include "session/terminal_fixture.hpp"
