@@ -1,3 +1,4 @@
+// The indented text description of a tree image and its build into nodes.
 #include "tree_description.hpp"
 #include "type_names.hpp"
 
