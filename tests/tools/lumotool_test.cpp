@@ -1,5 +1,5 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
-#include "support/emulator.hpp"
+#include "support/lumotool_run.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -20,70 +20,11 @@
 
 namespace {
 
-struct run_result {
-    int status = -1; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
+using lumo::test::run_result;
+using lumo::test::slurp;
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Lumotool : public ::testing::Test {
+class Lumotool : public lumo::test::LumotoolTest {
 protected:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(path(name), std::ios::binary) << contents;
-    }
-
-    run_result run(const std::vector<std::string> &args) const
-    {
-        const std::string out = path(".out"), err = path(".err");
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = open("/dev/null", O_RDONLY);
-            dup2(in, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
-            std::vector<char *> argv;
-            for (const auto &w : words)
-                argv.push_back(const_cast<char *>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        run_result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
-    }
-
     // Builds `desc` into NAME.par and returns the image path.
     std::string build(const std::string &name, const std::string &desc) const
     {
@@ -92,11 +33,9 @@ protected:
         EXPECT_EQ(r.status, 0) << r.err;
         return path(name + ".par");
     }
-
-    std::string dir_;
 };
 
-const char kSmall[] = "show help=\"Show\"\n"
+const char small_description[] = "show help=\"Show\"\n"
                       "  vsan name=show_vsan terminal\n"
                       "    <1-4094> param=INT:1..4094 param_help=\"VSAN\"\n"
                       "  again\n"
@@ -104,7 +43,7 @@ const char kSmall[] = "show help=\"Show\"\n"
 
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     EXPECT_EQ(slurp(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
@@ -163,7 +102,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", kSmall));
+    const std::string good = slurp(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -244,7 +183,7 @@ TEST_F(Lumotool, UsageFaults)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: tree dump: bad root node number 'x'\n");
 
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     r = run({"tree", "dump", par, "--root", "5"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + par + ": invalid image: root node 5 is outside the image of 5 nodes\n");
