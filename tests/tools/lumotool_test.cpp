@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +25,15 @@ namespace {
 struct run_result {
     int status = -1; // exit status, or -1 when the tool did not exit normally
     std::string out, err;
+};
+
+// How the tool is started besides its words.
+struct run_options {
+    std::string input = "/dev/null"; // standard input: a file
+    bool input_through_pipe = false; // or `piped`, written through a pipe
+    std::string piped;
+    std::string output;              // standard output, when not captured
+    long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
 };
 
 std::string slurp(const std::string &path)
@@ -55,18 +66,28 @@ protected:
         std::ofstream(path(name), std::ios::binary) << contents;
     }
 
-    run_result run(const std::vector<std::string> &args) const
+    run_result run(const std::vector<std::string> &args, const run_options &how = {}) const
     {
-        const std::string out = path(".out"), err = path(".err");
+        const std::string out = how.output.empty() ? path(".out") : how.output, err = path(".err");
+        int feed[2] = {-1, -1};
+        if (how.input_through_pipe && pipe(feed) != 0)
+            return {};
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = open("/dev/null", O_RDONLY);
+            const int in = how.input_through_pipe ? feed[0] : open(how.input.c_str(), O_RDONLY);
+            if (how.input_through_pipe)
+                close(feed[1]);
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
+            if (how.file_size_limit >= 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
             std::vector<char *> argv;
             for (const auto &w : words)
@@ -75,11 +96,25 @@ protected:
             execvp(argv[0], argv.data());
             _exit(127);
         }
+        if (how.input_through_pipe) {
+            close(feed[0]);
+            // The tool may stop reading early; a closed pipe is no failure here.
+            const auto old = signal(SIGPIPE, SIG_IGN);
+            for (std::size_t done = 0; done < how.piped.size();) {
+                const ssize_t n = ::write(feed[1], how.piped.data() + done, how.piped.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            close(feed[1]);
+            signal(SIGPIPE, old);
+        }
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         run_result r;
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
+        if (how.output.empty())
+            r.out = slurp(out);
         r.err = slurp(err);
         return r;
     }
@@ -280,7 +315,8 @@ TEST_F(Lumotool, UriMasksThePassword)
 
     r = run({"uri", "scp://a b@host/"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/' (error 4)\n");
+    EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/': control character, space or stray bracket in "
+                     "the authority (error 4)\n");
 }
 
 TEST_F(Lumotool, DiffStatusAndForms)

@@ -1,6 +1,7 @@
 // lumotool diff OLD NEW [--store | --quiet]
 #include "commands.hpp"
 #include "files.hpp"
+#include "options.hpp"
 
 #include <lumoboot.h>
 
@@ -25,17 +26,20 @@ const char kDiffUsage[] =
     "--store  print the stored form instead (the text the library writes into a buffer)\n"
     "--quiet  print nothing; only the exit status tells\n"
     "\n"
+    "OLD or NEW (not both) may be '-' for standard input. Each is read up to\n"
+    "256 MiB; only regular files, pipes and standard input are read.\n"
+    "\n"
     "Exit status: 0 the texts are the same, 1 they differ, 2 trouble.\n";
 
 bool load_text(const std::string &path, std::string &text, int &status)
 {
     std::string error;
-    if (!read_file(path, text, error)) {
-        status = trouble(path, error);
+    if (!read_input(path, kTextLimit, text, error)) {
+        status = trouble(display_name(path), error);
         return false;
     }
     if (text.find('\0') != std::string::npos) {
-        status = trouble(path, "contains a zero byte; configuration texts are plain text");
+        status = trouble(display_name(path), "contains a zero byte; configuration texts are plain text");
         return false;
     }
     return true;
@@ -45,45 +49,47 @@ bool load_text(const std::string &path, std::string &text, int &status)
 
 int diff_command(int argc, char **argv)
 {
+    static const option longopts[] = {{"store", no_argument, nullptr, 's'},
+                                       {"quiet", no_argument, nullptr, 'q'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {nullptr, 0, nullptr, 0}};
     bool store = false, quiet = false;
-    std::string paths[2];
-    int given = 0;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":hq", longopts, nullptr)) != -1;) {
+        if (c == 'h') {
             std::fputs(kDiffUsage, stdout);
-            return 0;
+            return kExitOk;
         }
-        if (a == "--store")
+        if (c == 's')
             store = true;
-        else if (a == "--quiet" || a == "-q")
+        else if (c == 'q')
             quiet = true;
-        else if (a.size() > 1 && a[0] == '-')
-            return trouble("diff", "unknown option " + a);
-        else if (given == 2)
-            return trouble("diff", "more than two files given");
         else
-            paths[given++] = a;
+            return trouble("diff", option_fault(c, argv, longopts));
     }
-    if (given != 2)
+    if (argc - optind > 2)
+        return trouble("diff", "more than two files given");
+    if (argc - optind != 2)
         return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet]");
+    const std::string paths[2] = {argv[optind], argv[optind + 1]};
+    if (paths[0] == kStandardStream && paths[1] == kStandardStream)
+        return trouble("diff", "standard input ('-') can be only one of the two texts");
     if (store && quiet)
         return trouble("diff", "--store and --quiet exclude each other");
 
     std::string texts[2];
-    int status = 2;
+    int status = kExitTrouble;
     for (int i = 0; i < 2; ++i)
         if (!load_text(paths[i], texts[i], status))
             return status;
 
     if (lumo_is_diff_same(texts[0].c_str(), texts[1].c_str()))
-        return 0;
+        return kExitOk;
     if (quiet)
-        return 1;
+        return kExitNegative;
     if (!store) {
         lumo_diff(texts[0].c_str(), texts[1].c_str());
-        std::fflush(stdout);
-        return 1;
+        return kExitNegative;
     }
     // Every stored line takes at most 99 bytes, one per line of either text.
     const std::size_t lines = static_cast<std::size_t>(std::count(texts[0].begin(), texts[0].end(), '\n') +
@@ -95,7 +101,7 @@ int diff_command(int argc, char **argv)
     out[0] = '\0';
     store_lumo_diff(texts[0].c_str(), texts[1].c_str(), out.get());
     std::printf("%s\n", out.get());
-    return 1;
+    return kExitNegative;
 }
 
 } // namespace lumotool
