@@ -74,9 +74,11 @@ int run(int argc, char **argv)
 // said, output that could not be written makes the status trouble.
 int finish_standard_output(int status)
 {
-    errno = 0;
+    // A write that failed earlier left its errno, unless something since
+    // changed it; the flush, when it fails, has a fresh one.
+    const int earlier = errno;
     bool failed = std::fflush(stdout) != 0;
-    int error = errno;
+    int error = failed ? errno : earlier;
     failed = std::ferror(stdout) || failed;
     if (std::fclose(stdout) != 0 && !failed) {
         failed = true;

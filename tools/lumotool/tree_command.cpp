@@ -8,6 +8,7 @@
 
 #include <lumoboot.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -140,8 +141,8 @@ int build(int argc, char **argv)
     if (lumo_tree_image_check(r.nodes.data(), bytes, 0, &fault) != 0)
         return trouble(display_name(in), std::string("the description makes an invalid image: ") + fault.message);
     if (out == kStandardStream) {
-        // The image is the whole output; the exit check reports a short write.
-        std::fwrite(r.nodes.data(), 1, bytes, stdout);
+        if (std::fwrite(r.nodes.data(), 1, bytes, stdout) != bytes)
+            return trouble("standard output", std::string("cannot write: ") + std::strerror(errno));
         return kExitOk;
     }
     if (!replace_file(out, r.nodes.data(), bytes, input, error))
