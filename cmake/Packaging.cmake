@@ -3,7 +3,10 @@
 # installed tree can be moved.
 include(CMakePackageConfigHelpers)
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  PATTERN "*.in" EXCLUDE)
+install(FILES ${LUMO_GENERATED_INCLUDE_DIR}/lumoboot/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumoboot)
 
 install(TARGETS lumoboot ${LUMO_PLATFORM_LIBRARIES}
   EXPORT lumobootTargets

@@ -19,6 +19,10 @@ libdir=$(dirname "$(find "$prefix" -name 'liblumoboot.so' -print -quit)")
 
 echo "-- pkg-config"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
+# The .pc file and the installed header give the same version.
+version=$(pkg-config --modversion lumoboot)
+grep -qx "#define LUMOBOOT_VERSION \"$version\"" "$prefix/include/lumoboot/version.h" ||
+  { echo "lumoboot.pc says $version, the installed header does not"; exit 1; }
 "$cc" -std=c99 -Wall -Wextra -Werror "$src/consumer.c" $(pkg-config --cflags --libs lumoboot) -o "$work/c_pc"
 "$cxx" -std=c++17 -Wall -Wextra -Werror "$src/consumer.cpp" $(pkg-config --cflags --libs lumoboot) -o "$work/cxx_pc"
 LD_LIBRARY_PATH=$libdir ${emulator[@]+"${emulator[@]}"} "$work/c_pc"

@@ -1,12 +1,11 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
-#include "support/emulator.hpp"
+#include "support/lumotool_run.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
 
 #include <lumoboot.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,106 +24,12 @@
 
 namespace {
 
-struct run_result {
-    int status = -1; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
+using lumo::test::run_result;
+using lumo::test::run_setup;
+using lumo::test::slurp;
 
-// How the tool is started besides its words.
-struct run_options {
-    std::string input = "/dev/null"; // standard input: a file
-    bool input_through_pipe = false; // or `piped`, written through a pipe
-    std::string piped;
-    std::string output;              // standard output, when not captured
-    long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-    std::string directory;           // working folder, when not the test's own
-};
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Lumotool : public ::testing::Test {
+class Lumotool : public lumo::test::LumotoolTest {
 protected:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(path(name), std::ios::binary) << contents;
-    }
-
-    run_result run(const std::vector<std::string> &args, const run_options &how = {}) const
-    {
-        const std::string out = how.output.empty() ? path(".out") : how.output, err = path(".err");
-        int feed[2] = {-1, -1};
-        if (how.input_through_pipe && pipe(feed) != 0)
-            return {};
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = how.input_through_pipe ? feed[0] : open(how.input.c_str(), O_RDONLY);
-            if (how.input_through_pipe)
-                close(feed[1]);
-            dup2(in, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            if (!how.directory.empty() && chdir(how.directory.c_str()) != 0)
-                _exit(126);
-            if (how.file_size_limit >= 0) {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
-            std::vector<char *> argv;
-            for (const auto &w : words)
-                argv.push_back(const_cast<char *>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        if (how.input_through_pipe) {
-            close(feed[0]);
-            // The tool may stop reading early; a closed pipe is no failure here.
-            const auto old = signal(SIGPIPE, SIG_IGN);
-            for (std::size_t done = 0; done < how.piped.size();) {
-                const ssize_t n = ::write(feed[1], how.piped.data() + done, how.piped.size() - done);
-                if (n <= 0)
-                    break;
-                done += static_cast<std::size_t>(n);
-            }
-            close(feed[1]);
-            signal(SIGPIPE, old);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        run_result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        if (how.output.empty())
-            r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
-    }
-
     // Builds `desc` into NAME.par and returns the image path.
     std::string build(const std::string &name, const std::string &desc) const
     {
@@ -134,11 +38,9 @@ protected:
         EXPECT_EQ(r.status, 0) << r.err;
         return path(name + ".par");
     }
-
-    std::string dir_;
 };
 
-const char kSmall[] = "show help=\"Show\"\n"
+const char small_description[] = "show help=\"Show\"\n"
                       "  vsan name=show_vsan terminal\n"
                       "    <1-4094> param=INT:1..4094 param_help=\"VSAN\"\n"
                       "  again\n"
@@ -146,7 +48,7 @@ const char kSmall[] = "show help=\"Show\"\n"
 
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     EXPECT_EQ(slurp(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
@@ -205,7 +107,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", kSmall));
+    const std::string good = slurp(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -286,7 +188,7 @@ TEST_F(Lumotool, UsageFaults)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: tree dump: bad root node number 'x'\n");
 
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     r = run({"tree", "dump", par, "--root", "5"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + par + ": invalid image: root node 5 is outside the image of 5 nodes\n");
@@ -390,7 +292,7 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
 {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     write("old.cfg", "a\n");
     write("new.cfg", "b\n");
     const std::vector<std::vector<std::string>> commands = {
@@ -406,7 +308,7 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
         {"diff", path("old.cfg"), path("new.cfg")},
         {"diff", "--store", path("old.cfg"), path("new.cfg")},
     };
-    run_options full;
+    run_setup full;
     full.output = "/dev/full";
     for (const auto &args : commands) {
         const auto r = run(args, full);
@@ -420,7 +322,7 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
 // file alike; "-o -" is standard output.
 TEST_F(Lumotool, StandardInputForms)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     const std::string image = slurp(par);
     write("old.cfg", "interface fc1/1\n  shutdown\n");
     write("new.cfg", "interface fc1/1\n  no shutdown\n");
@@ -443,12 +345,12 @@ TEST_F(Lumotool, StandardInputForms)
         {"diff old from a pipe", {"diff", "-", path("new.cfg")}, slurp(path("old.cfg")), false, 1, diff_lines},
         {"diff new from a file", {"diff", path("new.cfg"), "-"}, slurp(path("old.cfg")), true, 1, reverse_lines},
         {"build to standard output", {"tree", "build", path("small.tree"), "-o", "-"}, "", true, 0, image},
-        {"build from a pipe to standard output", {"tree", "build", "-", "-o", "-"}, kSmall, false, 0, image},
-        {"build from a pipe to a file", {"tree", "build", "-", "-o", path("piped.par")}, kSmall, false, 0,
+        {"build from a pipe to standard output", {"tree", "build", "-", "-o", "-"}, small_description, false, 0, image},
+        {"build from a pipe to a file", {"tree", "build", "-", "-o", path("piped.par")}, small_description, false, 0,
          path("piped.par") + ": 5 nodes\n"},
     };
     for (const auto &c : cases) {
-        run_options how;
+        run_setup how;
         if (c.as_file) {
             write(".in", c.input);
             how.input = path(".in");
@@ -473,7 +375,7 @@ TEST_F(Lumotool, StandardInputForms)
 // as the tree descriptions write them.
 TEST_F(Lumotool, OptionForms)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     ASSERT_EQ(std::rename(par.c_str(), path("-odd.par").c_str()), 0);
     write("old.cfg", "a\n");
     write("new.cfg", "b\n");
@@ -502,7 +404,7 @@ TEST_F(Lumotool, OptionForms)
         {{"vsans", "--", "1"}, 0, "Permitted vsans: 1\n", ""},
         {{"uri", "--", "scp://h/x"}, 0, "type=4\n", ""},
     };
-    run_options here;
+    run_setup here;
     here.directory = dir_;
     for (const auto &c : cases) {
         std::string words;
@@ -587,7 +489,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
         desc += "n" + std::to_string(i) + "\n";
     write("big.tree", desc);
     write("target.par", "the old image");
-    run_options small_files;
+    run_setup small_files;
     small_files.file_size_limit = 65536;
     auto r = run({"tree", "build", path("big.tree"), "-o", path("target.par")}, small_files);
     EXPECT_EQ(r.status, 2);
@@ -659,7 +561,7 @@ TEST_F(Lumotool, UriEchoHidesThePassword)
 // library's dump stays byte for byte.
 TEST_F(Lumotool, OwnTextsEscapeControlCharacters)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     const std::string odd = path("new\nline\x1b[2J.par");
     ASSERT_EQ(std::rename(par.c_str(), odd.c_str()), 0);
     const std::string odd_shown = path("new\\nline\\x1b[2J.par");

@@ -1,6 +1,7 @@
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
 #include "files.hpp"
+#include "json_output.hpp"
 #include "options.hpp"
 #include "printable.hpp"
 #include "tree_description.hpp"
@@ -21,44 +22,85 @@ namespace {
 
 const char kTreeUsage[] =
     "usage: lumotool tree build DESC -o FILE.par\n"
-    "       lumotool tree check FILE.par [--root N]\n"
+    "       lumotool tree check FILE.par [--root N] [--json]\n"
     "       lumotool tree dump FILE.par [--root N]\n"
     "       lumotool tree dot FILE.par [--root N]\n"
     "\n"
-    "build  builds a tree image from the text description DESC (see 'tree build --help').\n"
-    "check  checks the image for what the walks rely on (sizes, counts, child numbers,\n"
-    "       terminated texts, depth and cycles through owned children), then runs the\n"
-    "       cycle check, which follows links too. Exit 0: sound; 1: the cycle check\n"
-    "       reports a cycle or a too-deep path; 2: the image is invalid.\n"
-    "dump   prints the library's dump of the tree from the root node.\n"
-    "dot    prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
-    "       parameters in the node label. Render with: dot -Tpng -o tree.png\n"
+    "build  build a tree image from a text description\n"
+    "check  check an image for what the walks rely on, then for cycles through links\n"
+    "dump   print the library's dump of an image\n"
+    "dot    print an image as a Graphviz DOT graph\n"
     "\n"
-    "--root N  the root node (default 0; decimal or 0x hexadecimal). No image is\n"
-    "          walked before it passes the check.\n"
+    "FILE.par and DESC may be '-' for standard input; '-o -' writes the image to\n"
+    "standard output. Images are read up to 65536000 bytes (65536 nodes),\n"
+    "descriptions up to 256 MiB.\n"
     "\n"
-    "FILE.par may be '-' for standard input; DESC too, and '-o -' writes the image\n"
-    "to standard output. Images are read up to 65536000 bytes (65536 nodes),\n"
-    "descriptions up to 256 MiB. The image is written to a temporary file beside\n"
-    "FILE.par and renamed over it only when complete; FILE.par may not be DESC.\n";
+    "Run 'lumotool tree SUBCOMMAND --help' for more.\n";
+
+const char kCheckUsage[] =
+    "usage: lumotool tree check FILE.par [--root N] [--json]\n"
+    "\n"
+    "Checks the image for what the walks rely on (sizes, counts, child numbers,\n"
+    "terminated texts, depth and cycles through owned children), then runs the\n"
+    "library's cycle check, which follows links too.\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "--json    print the result as JSON: the counts of the image, whether the\n"
+    "          cycle check passed, or the fault with its node, field and message\n"
+    "\n"
+    "Exit status: 0 sound; 1 the cycle check reports a cycle or a too-deep path;\n"
+    "2 the image is invalid, or trouble.\n";
+
+const char kDumpUsage[] =
+    "usage: lumotool tree dump FILE.par [--root N]\n"
+    "\n"
+    "Prints the library's dump of the tree from the root node: every node with\n"
+    "its fields and parameters, children indented below it.\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "\n"
+    "No image is walked before it passes the check of 'tree check'; an invalid\n"
+    "image is refused with exit status 2.\n";
+
+const char kDotUsage[] =
+    "usage: lumotool tree dot FILE.par [--root N]\n"
+    "\n"
+    "Prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
+    "parameters in the node label. Render it with: dot -Tpng -o tree.png\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "\n"
+    "No image is walked before it passes the check of 'tree check'; an invalid\n"
+    "image is refused with exit status 2.\n";
 
 struct image_args {
     std::string path;
     int root = 0;
+    bool json = false; // --json, where the command takes it
 };
 
-// [--root N] FILE.par; false after reporting a usage fault or printing the help.
-bool parse_image_args(int argc, char **argv, image_args &out, int &status)
+// [--root N] [--json] FILE.par, the command's name first; false after
+// printing `usage` for --help (status 0) or reporting a usage fault.
+bool parse_image_args(int argc, char **argv, const char *usage, bool takes_json, image_args &out, int &status)
 {
     const std::string command = std::string("tree ") + argv[0];
-    static const option longopts[] = {
+    static const option with_json[] = {{"root", required_argument, nullptr, 'r'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {"json", no_argument, nullptr, 'j'},
+                                       {nullptr, 0, nullptr, 0}};
+    static const option without_json[] = {
         {"root", required_argument, nullptr, 'r'}, {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    const option *longopts = takes_json ? with_json : without_json;
     restart_options();
     for (int c; (c = getopt_long(argc, argv, ":h", longopts, nullptr)) != -1;) {
         if (c == 'h') {
-            std::fputs(kTreeUsage, stdout);
+            std::fputs(usage, stdout);
             status = kExitOk;
             return false;
+        }
+        if (c == 'j') {
+            out.json = true;
+            continue;
         }
         if (c == 'r') {
             long long root = 0;
@@ -84,20 +126,34 @@ bool parse_image_args(int argc, char **argv, image_args &out, int &status)
     return true;
 }
 
-// Reads and checks an image; nothing walks it unless this accepts it.
-bool load_checked(const image_args &args, std::string &image, int &status)
+// Reads an image and checks it; false when it cannot be read (reported) or
+// fails the check (`fault` says why, `status` is 2 then too).
+bool load_image(const image_args &args, std::string &image, lumo_image_fault &fault, bool &invalid, int &status)
 {
     std::string error;
+    invalid = false;
     if (!read_input(args.path, kImageLimit, image, error)) {
         status = trouble(display_name(args.path), error);
         return false;
     }
-    lumo_image_fault fault;
     if (lumo_tree_image_check(image.data(), image.size(), args.root, &fault) != 0) {
-        status = trouble(display_name(args.path), std::string("invalid image: ") + fault.message);
+        invalid = true;
+        status = kExitTrouble;
         return false;
     }
     return true;
+}
+
+// Reads and checks an image; nothing walks it unless this accepts it.
+bool load_checked(const image_args &args, std::string &image, int &status)
+{
+    lumo_image_fault fault;
+    bool invalid = false;
+    if (load_image(args, image, fault, invalid, status))
+        return true;
+    if (invalid)
+        status = trouble(display_name(args.path), std::string("invalid image: ") + fault.message);
+    return false;
 }
 
 const array_tree_node *nodes_of(const std::string &image)
@@ -113,7 +169,14 @@ int build(int argc, char **argv)
     restart_options();
     for (int c; (c = getopt_long(argc, argv, ":ho:", longopts, nullptr)) != -1;) {
         if (c == 'h') {
-            std::printf("usage: lumotool tree build DESC -o FILE.par\n\n%s", kDescriptionHelp);
+            std::printf("usage: lumotool tree build DESC -o FILE.par\n\n"
+                        "Builds a tree image from the description DESC and writes it to FILE.par,\n"
+                        "once the image has passed the check of 'tree check'. The image goes to a\n"
+                        "temporary file beside FILE.par, renamed over it only when complete, so a\n"
+                        "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
+                        "DESC may be '-' for standard input (read up to 256 MiB), and '-o -'\n"
+                        "writes the image to standard output.\n\n%s",
+                        kDescriptionHelp);
             return kExitOk;
         }
         if (c == 'o')
@@ -151,8 +214,62 @@ int build(int argc, char **argv)
     return kExitOk;
 }
 
-int check(const image_args &args, const std::string &image)
+bool is_link(const array_tree_node &n, unsigned k)
 {
+    return n.childlist_mask[k / 8] & (1u << (k % 8)); // stored bit order
+}
+
+#ifdef LUMOTOOL_HAVE_JSON
+// The counts of an accepted image, over all its nodes.
+json image_counts(const std::string &image)
+{
+    const array_tree_node *nodes = nodes_of(image);
+    const std::size_t count = image.size() / sizeof(array_tree_node);
+    std::size_t children = 0, links = 0, params = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned kids = lumo_get_be16(nodes[i].num_children);
+        for (unsigned k = 0; k < kids; ++k)
+            ++(is_link(nodes[i], k) ? links : children);
+        params += lumo_get_be16(nodes[i].num_params);
+    }
+    return {{"nodes", count}, {"owned_children", children}, {"links", links}, {"parameters", params}};
+}
+#endif
+
+int check_command(int argc, char **argv)
+{
+    image_args args;
+    int status = kExitTrouble;
+    if (!parse_image_args(argc, argv, kCheckUsage, true, args, status))
+        return status;
+    const bool as_json = args.json;
+    if (as_json && !have_json)
+        return refuse_json("tree check");
+    std::string image;
+    lumo_image_fault fault;
+    bool invalid = false;
+    const bool loaded = load_image(args, image, fault, invalid, status);
+    if (!loaded && !invalid)
+        return status;
+    if (!loaded && !as_json)
+        return trouble(display_name(args.path), std::string("invalid image: ") + fault.message);
+#ifdef LUMOTOOL_HAVE_JSON
+    if (as_json) {
+        json result = {{"file", args.path}, {"root", args.root}, {"valid", loaded}};
+        if (!loaded) {
+            result["fault"] = {{"node", fault.node < 0 ? json(nullptr) : json(fault.node)},
+                               {"field", std::string(fault.field, strnlen(fault.field, sizeof fault.field))},
+                               {"message", std::string(fault.message, strnlen(fault.message, sizeof fault.message))}};
+            print_json(result);
+            return kExitTrouble;
+        }
+        const bool cycle = cycle_check(nodes_of(image), args.root, 0) != 0;
+        result.update(image_counts(image));
+        result["cycle"] = cycle; // a cycle or a too-deep path through links
+        print_json(result);
+        return cycle ? kExitNegative : kExitOk;
+    }
+#endif
     const std::size_t nodes = image.size() / sizeof(array_tree_node);
     const std::string name = printable(display_name(args.path));
     if (cycle_check(nodes_of(image), args.root, 0) != 0) {
@@ -230,7 +347,7 @@ int dot(const image_args &args, const std::string &image)
         const unsigned kids = lumo_get_be16(n.num_children);
         for (unsigned k = 0; k < kids; ++k) {
             const std::size_t c = lumo_get_be16(n.children[k]);
-            const bool link = n.childlist_mask[k / 8] & (1u << (k % 8)); // stored bit order
+            const bool link = is_link(n, k);
             std::printf("  n%zu -> n%zu%s;\n", i, c, link ? " [style=dashed]" : "");
             if (!seen[c]) {
                 seen[c] = true;
@@ -242,13 +359,14 @@ int dot(const image_args &args, const std::string &image)
     return kExitOk;
 }
 
-// Arguments and the checked image, then `command` on it.
-int on_checked_image(int argc, char **argv, int (*command)(const image_args &, const std::string &))
+// Help, arguments and the checked image, then `command` on it.
+int on_checked_image(const char *usage, int argc, char **argv,
+                     int (*command)(const image_args &, const std::string &))
 {
     image_args args;
     int status = kExitTrouble;
     std::string image;
-    if (!parse_image_args(argc, argv, args, status) || !load_checked(args, image, status))
+    if (!parse_image_args(argc, argv, usage, false, args, status) || !load_checked(args, image, status))
         return status;
     return command(args, image);
 }
@@ -261,15 +379,16 @@ int tree_command(int argc, char **argv)
         std::fputs(kTreeUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitTrouble : kExitOk;
     }
+    // Each subcommand gets its own words, its name first.
     const std::string sub = argv[1];
     if (sub == "build")
         return build(argc - 1, argv + 1);
     if (sub == "check")
-        return on_checked_image(argc - 1, argv + 1, check);
+        return check_command(argc - 1, argv + 1);
     if (sub == "dump")
-        return on_checked_image(argc - 1, argv + 1, dump);
+        return on_checked_image(kDumpUsage, argc - 1, argv + 1, dump);
     if (sub == "dot")
-        return on_checked_image(argc - 1, argv + 1, dot);
+        return on_checked_image(kDotUsage, argc - 1, argv + 1, dot);
     return trouble("tree " + sub, "unknown subcommand (try lumotool tree --help)");
 }
 
