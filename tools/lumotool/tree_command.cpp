@@ -186,8 +186,10 @@ std::string param_label(const array_tree_param &p)
     if (subtype != 0)
         label += " subtype " + std::to_string(subtype);
     else if (lumo_get_be32(p.min) != 0 || lumo_get_be32(p.max) != 0)
-        label += " " + std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))) + ".." +
-                 std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max)));
+        label.append(" ")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))))
+            .append("..")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max))));
     if (p.help[0])
         label += " (" + std::string(p.help) + ")";
     return label;
@@ -212,7 +214,7 @@ int dot(const image_args &args, const std::string &image)
         if (n.Token[0] && std::strcmp(n.Token, n.NodeName) != 0)
             label += "\n[" + std::string(n.NodeName) + "]";
         for (unsigned p = 0; p < lumo_get_be16(n.num_params); ++p)
-            label += "\n" + param_label(n.params[p]);
+            label.append("\n").append(param_label(n.params[p]));
         std::printf("  n%zu [label=\"%s\"];\n", i, dot_escape(label).c_str());
         const unsigned kids = lumo_get_be16(n.num_children);
         for (unsigned k = 0; k < kids; ++k) {
