@@ -39,6 +39,5 @@
 #include "lumoboot/input.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
-#include "lumoboot/diff.h"
 
 #endif

@@ -1,3 +1,5 @@
+// Access questions about interfaces: is an interface type restricted, does an interface kind match
+// a mask.
 #include "lumoboot/access.h"
 
 #include "ifx.h"
@@ -11,7 +13,7 @@ constexpr std::uint32_t restricted_types = 0x9c74;
 
 } // namespace
 
-extern "C" LUMO_API int lumo_is_interface_type_restricted(uint32_t ifindex)
+extern "C" LUMO_API int lumo_is_interface_type_restricted(uint32_t ifindex) noexcept
 {
     std::uint8_t kind = 0;
     // An interface whose type is unknown is treated as restricted: refusing
@@ -23,7 +25,7 @@ extern "C" LUMO_API int lumo_is_interface_type_restricted(uint32_t ifindex)
     return static_cast<int>((restricted_types >> kind) & 1u);
 }
 
-extern "C" LUMO_API int lumo_is_interface_type_per_vsan(uint64_t intf_mask)
+extern "C" LUMO_API int lumo_is_interface_type_per_vsan(uint64_t intf_mask) noexcept
 {
     // Only a mask of exactly one of these kinds is configured per VSAN; a
     // mask that mixes kinds is not.

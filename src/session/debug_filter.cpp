@@ -39,24 +39,24 @@ constexpr std::array<debug_flag, 16> debug_flags{{
 
 } // namespace
 
-extern "C" LUMO_API void lumo_lib_debug_filter_set(uint32_t filter)
+extern "C" LUMO_API void lumo_lib_debug_filter_set(uint32_t filter) noexcept
 {
     lumo_lib_debug_filter = filter;
 }
 
-extern "C" LUMO_API uint32_t lumo_lib_debug_filter_get(void)
+extern "C" LUMO_API uint32_t lumo_lib_debug_filter_get(void) noexcept
 {
     return lumo_lib_debug_filter;
 }
 
-extern "C" LUMO_API void lumo_lib_debug_filter_value_print(const char *label, uint32_t filter, uint32_t flag)
+extern "C" LUMO_API void lumo_lib_debug_filter_value_print(const char *label, uint32_t filter, uint32_t flag) noexcept
 {
     if ((filter & flag) == 0)
         return;
     std::printf("lumo %s is on\n", label ? label : "");
 }
 
-extern "C" LUMO_API void lumo_lib_debug_filter_print(void)
+extern "C" LUMO_API void lumo_lib_debug_filter_print(void) noexcept
 {
     const uint32_t filter = lumo_lib_debug_filter;
     if (filter == 0)

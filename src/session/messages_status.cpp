@@ -13,12 +13,12 @@ constexpr const char *no_response = "Process did not respond within the expected
 constexpr const char *check_result = "Please check if command was successful using appropriate show commands";
 } // namespace
 
-extern "C" LUMO_API int lumo_print_communication_failure_message(void)
+extern "C" LUMO_API int lumo_print_communication_failure_message(void) noexcept
 {
     return std::puts("Communication could not be established with the process");
 }
 
-extern "C" LUMO_API void lumo_print_timeout_message(uint32_t kind)
+extern "C" LUMO_API void lumo_print_timeout_message(uint32_t kind) noexcept
 {
     switch (kind) {
     case 1:
@@ -39,7 +39,7 @@ extern "C" LUMO_API void lumo_print_timeout_message(uint32_t kind)
     }
 }
 
-extern "C" LUMO_API int lumo_print_hux_error_message(uint32_t kind, int32_t error_code)
+extern "C" LUMO_API int lumo_print_hux_error_message(uint32_t kind, int32_t error_code) noexcept
 {
     if (error_code == transport_broken_pipe)
         lumo_print_communication_failure_message();

@@ -31,7 +31,7 @@ bool acceptable_terminal_name(const char *name)
 
 } // namespace
 
-extern "C" LUMO_API int notify_session(const char *tty_name, const char *message)
+extern "C" LUMO_API int notify_session(const char *tty_name, const char *message) noexcept
 {
     if (!acceptable_terminal_name(tty_name))
         return -1;
@@ -59,7 +59,7 @@ extern "C" LUMO_API int notify_session(const char *tty_name, const char *message
     return close(fd);
 }
 
-extern "C" LUMO_API int lumo_notify_cli_sessions(const char *message)
+extern "C" LUMO_API int lumo_notify_cli_sessions(const char *message) noexcept
 {
     int rc = notify_session("ttyS0", message);
     // Only the first sixteen pseudo-terminals are tried; every one is tried

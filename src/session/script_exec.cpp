@@ -1,3 +1,4 @@
+// Running a command script with the full shell or the boot shell.
 #include "lumoboot/script.h"
 
 #include "session/child_process.hpp"
@@ -42,7 +43,7 @@ int execute_script_file(const char *file, int shell_type)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_system_internal(const char *text, int mode, int shell_type)
+extern "C" LUMO_API int lumo_system_internal(const char *text, int mode, int shell_type) noexcept
 {
     if (!text)
         return 1;
@@ -57,12 +58,12 @@ extern "C" LUMO_API int lumo_system_internal(const char *text, int mode, int she
     return lumo::session::run_child_and_wait(full ? full_shell_path : boot_shell_path, argv, -1);
 }
 
-extern "C" LUMO_API int lumoboot_lc_execute_script_file(const char *file)
+extern "C" LUMO_API int lumoboot_lc_execute_script_file(const char *file) noexcept
 {
     return execute_script_file(file, line_card_shell_type);
 }
 
-extern "C" LUMO_API int lumo_lc_execute_script_file(const char *file)
+extern "C" LUMO_API int lumo_lc_execute_script_file(const char *file) noexcept
 {
     return execute_script_file(file, line_card_shell_type_alt);
 }

@@ -1,3 +1,4 @@
+// XML output of a command: the shell's converter run over a captured output file.
 #include "lumoboot/script.h"
 
 #include "session/child_process.hpp"
@@ -71,7 +72,7 @@ int empty_input()
 
 } // namespace
 
-extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info)
+extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info) noexcept
 {
     if (!info || info->output_format != LUMO_PINFO_OUTPUT_XML)
         return 0;

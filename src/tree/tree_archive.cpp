@@ -1,3 +1,4 @@
+// Compressing and restoring the default tree image with gzip.
 #include "lumoboot/tree_archive.h"
 
 #include "runner.h"
@@ -37,7 +38,7 @@ bool exists(const char *path)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_default_parse_tree_zip(void)
+extern "C" LUMO_API int lumo_default_parse_tree_zip(void) noexcept
 {
     const tree_paths p = default_tree_paths();
     if (!exists(p.plain))
@@ -45,7 +46,7 @@ extern "C" LUMO_API int lumo_default_parse_tree_zip(void)
     return run_program_wait(gzip_program, "-f", p.plain, nullptr);
 }
 
-extern "C" LUMO_API int lumo_default_parse_tree_unzip(void)
+extern "C" LUMO_API int lumo_default_parse_tree_unzip(void) noexcept
 {
     const tree_paths p = default_tree_paths();
     if (exists(p.plain))

@@ -2,7 +2,7 @@
 // of this copy of the library, whatever header the caller was built with.
 #include "lumoboot/version.h"
 
-extern "C" const char *lumo_version(int *major, int *minor, int *patch)
+extern "C" LUMO_API const char *lumo_version(int *major, int *minor, int *patch) noexcept
 {
     if (major)
         *major = LUMOBOOT_VERSION_MAJOR;

@@ -1,3 +1,4 @@
+// Tests of the string helpers (include/lumoboot/strutil.h, src/format/string_helpers.cpp).
 #include "support/text_cat.hpp"
 #include <lumoboot.h>
 

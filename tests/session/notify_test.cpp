@@ -1,3 +1,5 @@
+// Tests of messages to other sessions' terminals (include/lumoboot/notify.h,
+// src/session/notify_sessions.cpp).
 #include "session/device_open.hpp"
 #include "session/terminal_fixture.hpp"
 

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-const char kSmall[] = "show help=\"Show\"\n"
+const char small_description[] = "show help=\"Show\"\n"
                       "  vsan name=show_vsan terminal\n"
                       "    <1-4094> param=INT:1..4094 param_help=\"VSAN\"\n"
                       "  again\n"
@@ -43,7 +43,7 @@ const char kSmall[] = "show help=\"Show\"\n"
 
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     EXPECT_EQ(slurp(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
@@ -102,7 +102,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", kSmall));
+    const std::string good = slurp(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -183,7 +183,7 @@ TEST_F(Lumotool, UsageFaults)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: tree dump: bad root node number 'x'\n");
 
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     r = run({"tree", "dump", par, "--root", "5"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + par + ": invalid image: root node 5 is outside the image of 5 nodes\n");

@@ -1,3 +1,4 @@
+// Tests of lumotool's tree-description reader (tools/lumotool/tree_description.cpp).
 #include "tree_description.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the cycle check (include/lumoboot/tree.h, src/tree/cycle_check.cpp).
 #include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 

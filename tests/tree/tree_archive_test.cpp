@@ -69,7 +69,7 @@ extern "C" int chmod(const char *path, mode_t mode) noexcept
     return real(redirected(path).c_str(), mode);
 }
 
-extern "C" int run_program_wait(const char *path, const char *arg, ...)
+extern "C" int run_program_wait(const char *path, const char *arg, ...) noexcept
 {
     program_call call{path ? path : "", {}};
     va_list ap;

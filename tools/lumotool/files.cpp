@@ -1,3 +1,4 @@
+// Reading and writing whole files for lumotool, with the error text of a failure.
 #include "files.hpp"
 
 #include <cerrno>
