@@ -19,10 +19,10 @@ namespace lumotool {
 namespace {
 
 const char kTreeUsage[] =
-    "usage: lumotool tree build DESC -o FILE.par\n"
-    "       lumotool tree check FILE.par [--root N] [--json]\n"
-    "       lumotool tree dump FILE.par [--root N]\n"
-    "       lumotool tree dot FILE.par [--root N]\n"
+    "Usage: lumotool tree build DESC -o FILE.par\n"
+    "  or:  lumotool tree check FILE.par [--root N] [--json]\n"
+    "  or:  lumotool tree dump FILE.par [--root N]\n"
+    "  or:  lumotool tree dot FILE.par [--root N]\n"
     "\n"
     "build  build a tree image from a text description\n"
     "check  check an image for what the walks rely on, then for cycles through links\n"
@@ -32,7 +32,7 @@ const char kTreeUsage[] =
     "Run 'lumotool tree SUBCOMMAND --help' for more.\n";
 
 const char kCheckUsage[] =
-    "usage: lumotool tree check FILE.par [--root N] [--json]\n"
+    "Usage: lumotool tree check FILE.par [--root N] [--json]\n"
     "\n"
     "Checks the image for what the walks rely on (sizes, counts, child numbers,\n"
     "terminated texts, depth and cycles through owned children), then runs the\n"
@@ -46,7 +46,7 @@ const char kCheckUsage[] =
     "2 the image is invalid, or trouble.\n";
 
 const char kDumpUsage[] =
-    "usage: lumotool tree dump FILE.par [--root N]\n"
+    "Usage: lumotool tree dump FILE.par [--root N]\n"
     "\n"
     "Prints the library's dump of the tree from the root node: every node with\n"
     "its fields and parameters, children indented below it.\n"
@@ -57,7 +57,7 @@ const char kDumpUsage[] =
     "image is refused with exit status 2.\n";
 
 const char kDotUsage[] =
-    "usage: lumotool tree dot FILE.par [--root N]\n"
+    "Usage: lumotool tree dot FILE.par [--root N]\n"
     "\n"
     "Prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
     "parameters in the node label. Render it with: dot -Tpng -o tree.png\n"
@@ -153,7 +153,7 @@ const array_tree_node *nodes_of(const std::string &image)
 int build(int argc, char **argv)
 {
     if (wants_help(argc, argv)) {
-        std::printf("usage: lumotool tree build DESC -o FILE.par\n\n"
+        std::printf("Usage: lumotool tree build DESC -o FILE.par\n\n"
                     "Builds a tree image from the description DESC and writes it to FILE.par,\n"
                     "once the image has passed the check of 'tree check'.\n\n%s",
                     kDescriptionHelp);
