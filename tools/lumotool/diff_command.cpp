@@ -22,7 +22,7 @@ namespace lumotool {
 namespace {
 
 const char kDiffUsage[] =
-    "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
+    "Usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
     "\n"
     "Compares two configuration texts with the library and prints the difference\n"
     "lines: '-' for a line only in OLD, '+' for a line only in NEW, ' ' for the\n"

@@ -24,8 +24,8 @@ int trouble(const std::string &what, const std::string &message)
 namespace {
 
 const char kUsage[] =
-    "usage: lumotool COMMAND [ARGS]\n"
-    "       lumotool --help | --version\n"
+    "Usage: lumotool COMMAND [ARGS]\n"
+    "  or:  lumotool --help | --version\n"
     "\n"
     "Builds, checks, dumps and draws tree images of the lumo shell and compares\n"
     "configuration texts, all with liblumoboot.\n"

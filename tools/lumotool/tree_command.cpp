@@ -21,10 +21,10 @@ namespace lumotool {
 namespace {
 
 const char kTreeUsage[] =
-    "usage: lumotool tree build DESC -o FILE.par\n"
-    "       lumotool tree check FILE.par [--root N] [--json]\n"
-    "       lumotool tree dump FILE.par [--root N]\n"
-    "       lumotool tree dot FILE.par [--root N]\n"
+    "Usage: lumotool tree build DESC -o FILE.par\n"
+    "  or:  lumotool tree check FILE.par [--root N] [--json]\n"
+    "  or:  lumotool tree dump FILE.par [--root N]\n"
+    "  or:  lumotool tree dot FILE.par [--root N]\n"
     "\n"
     "build  build a tree image from a text description\n"
     "check  check an image for what the walks rely on, then for cycles through links\n"
@@ -38,7 +38,7 @@ const char kTreeUsage[] =
     "Run 'lumotool tree SUBCOMMAND --help' for more.\n";
 
 const char kCheckUsage[] =
-    "usage: lumotool tree check FILE.par [--root N] [--json]\n"
+    "Usage: lumotool tree check FILE.par [--root N] [--json]\n"
     "\n"
     "Checks the image for what the walks rely on (sizes, counts, child numbers,\n"
     "terminated texts, depth and cycles through owned children), then runs the\n"
@@ -52,7 +52,7 @@ const char kCheckUsage[] =
     "2 the image is invalid, or trouble.\n";
 
 const char kDumpUsage[] =
-    "usage: lumotool tree dump FILE.par [--root N]\n"
+    "Usage: lumotool tree dump FILE.par [--root N]\n"
     "\n"
     "Prints the library's dump of the tree from the root node: every node with\n"
     "its fields and parameters, children indented below it.\n"
@@ -63,7 +63,7 @@ const char kDumpUsage[] =
     "image is refused with exit status 2.\n";
 
 const char kDotUsage[] =
-    "usage: lumotool tree dot FILE.par [--root N]\n"
+    "Usage: lumotool tree dot FILE.par [--root N]\n"
     "\n"
     "Prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
     "parameters in the node label. Render it with: dot -Tpng -o tree.png\n"
@@ -169,7 +169,7 @@ int build(int argc, char **argv)
     restart_options();
     for (int c; (c = getopt_long(argc, argv, ":ho:", longopts, nullptr)) != -1;) {
         if (c == 'h') {
-            std::printf("usage: lumotool tree build DESC -o FILE.par\n\n"
+            std::printf("Usage: lumotool tree build DESC -o FILE.par\n\n"
                         "Builds a tree image from the description DESC and writes it to FILE.par,\n"
                         "once the image has passed the check of 'tree check'. The image goes to a\n"
                         "temporary file beside FILE.par, renamed over it only when complete, so a\n"
@@ -314,8 +314,10 @@ std::string param_label(const array_tree_param &p)
     if (subtype != 0)
         label += " subtype " + std::to_string(subtype);
     else if (lumo_get_be32(p.min) != 0 || lumo_get_be32(p.max) != 0)
-        label += " " + std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))) + ".." +
-                 std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max)));
+        label.append(" ")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))))
+            .append("..")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max))));
     if (p.help[0])
         label += " (" + dot_escape(p.help) + ")";
     return label;
@@ -342,7 +344,7 @@ int dot(const image_args &args, const std::string &image)
         if (n.Token[0] && std::strcmp(n.Token, n.NodeName) != 0)
             label += "\n[" + dot_escape(n.NodeName) + "]";
         for (unsigned p = 0; p < lumo_get_be16(n.num_params); ++p)
-            label += "\n" + param_label(n.params[p]);
+            label.append("\n").append(param_label(n.params[p]));
         std::printf("  n%zu [label=\"%s\"];\n", i, label.c_str());
         const unsigned kids = lumo_get_be16(n.num_children);
         for (unsigned k = 0; k < kids; ++k) {

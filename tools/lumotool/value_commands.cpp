@@ -19,7 +19,7 @@ namespace lumotool {
 namespace {
 
 const char kVsansUsage[] =
-    "usage: lumotool vsans LIST [--json]\n"
+    "Usage: lumotool vsans LIST [--json]\n"
     "\n"
     "Parses LIST, VSAN numbers and ranges such as 1-3,5,4095 (0 to 4095), into a\n"
     "permission mask and prints the library's listing of the permitted VSANs.\n"
@@ -27,7 +27,7 @@ const char kVsansUsage[] =
     "--json  print the listing and the ranges of the mask as JSON\n";
 
 const char kUriUsage[] =
-    "usage: lumotool uri URI [--json]\n"
+    "Usage: lumotool uri URI [--json]\n"
     "\n"
     "Parses URI, such as scp://user@host:22/path or bootflash:dir/file, into the\n"
     "library's URI record and prints its fields. The password is never shown:\n"
