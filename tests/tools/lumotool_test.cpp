@@ -190,7 +190,7 @@ TEST_F(Lumotool, UsageFaults)
 
     r = run({});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: lumotool"), std::string::npos);
+    EXPECT_NE(r.err.find("Usage: lumotool"), std::string::npos);
 }
 
 TEST_F(Lumotool, VsansPrintsTheListing)
@@ -275,7 +275,7 @@ TEST_F(Lumotool, EveryCommandHasHelp)
           {"vsans", "--help"}, {"uri", "--help"}, {"diff", "--help"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 0) << args.back();
-        EXPECT_NE(r.out.find("usage: lumotool"), std::string::npos) << args.back();
+        EXPECT_NE(r.out.find("Usage: lumotool"), std::string::npos) << args.back();
         EXPECT_EQ(r.err, "");
     }
 }

@@ -1,5 +1,8 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
+#include "json_output.hpp"
+
+#include <lumoboot.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,17 +22,40 @@ int trouble(const std::string &what, const std::string &message)
 namespace {
 
 const char kUsage[] =
-    "usage: lumotool COMMAND [ARGS]\n"
+    "Usage: lumotool COMMAND [ARGS]\n"
+    "  or:  lumotool --help | --version\n"
     "\n"
-    "  tree build DESC -o FILE.par   build a tree image from a text description\n"
-    "  tree check FILE.par [--root N] check an image (exit 0 sound, 1 cycle via links, 2 invalid)\n"
-    "  tree dump FILE.par [--root N]  print the library's dump of an image\n"
-    "  tree dot FILE.par [--root N]   print the image as a Graphviz DOT graph\n"
-    "  diff OLD NEW [--store|--quiet] compare two configurations (exit 0 same, 1 differ, 2 trouble)\n"
-    "  vsans LIST                     print the permitted-VSAN listing of a list such as 1-3,5\n"
-    "  uri URI                        print the parsed URI record, password masked\n"
+    "Builds, checks, dumps and draws tree images of the lumo shell and compares\n"
+    "configuration texts, all with liblumoboot.\n"
+    "\n"
+    "Commands:\n"
+    "  tree build DESC -o FILE.par     build a tree image from a text description\n"
+    "  tree check FILE.par [--root N]  check an image (exit 0 sound, 1 cycle,\n"
+    "                                  2 invalid)\n"
+    "  tree dump FILE.par [--root N]   print the library's dump of an image\n"
+    "  tree dot FILE.par [--root N]    print an image as a Graphviz DOT graph\n"
+    "  diff OLD NEW                    compare two configurations (exit 0 same,\n"
+    "                                  1 differ, 2 trouble)\n"
+    "  vsans LIST                      print the permitted VSANs of a list like 1-3,5\n"
+    "  uri URI                         print a parsed URI record, password masked\n"
+    "\n"
+    "tree check, diff, vsans and uri take --json for machine-readable output.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the versions of lumotool and of the library it runs on,\n"
+    "                 and the optional features built in, and exit\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
+
+// The first line names the library the tool runs on, which can be another
+// release than the one it was built against.
+void print_version()
+{
+    std::printf("lumotool %s (liblumoboot %s)\n", LUMOBOOT_VERSION, lumo_version(nullptr, nullptr, nullptr));
+    std::printf("Built against liblumoboot %s.\n", LUMOBOOT_VERSION);
+    std::printf("Features: %s\n", lumotool::have_json ? "+json" : "-json (built without nlohmann-json)");
+}
 
 struct command {
     const char *name;
@@ -54,6 +80,10 @@ int main(int argc, char **argv)
         }
         if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V")) {
+            print_version();
             return 0;
         }
         for (const auto &c : kCommands)

@@ -27,7 +27,7 @@ const char kDescriptionHelp[] =
     "  submode  terminal     action flags\n"
     "  param=TYPE[:LOW..HIGH][:subtype=N][:mask=N]\n"
     "                        a parameter (at most 2): TYPE is a type name such as\n"
-    "                        INT, HEX_RANGE, STRING, INTERFACE (TYPE_ prefix optional);\n"
+    "                        INT, HEX_RANGE, STRING, INTERFACE (TYPE_ optional);\n"
     "                        LOW..HIGH sets min and max (for STRING the length: :N)\n"
     "  param_help=TEXT       help text of the last parameter\n"
     "  -> NAME               on a line of its own: a link to the node named NAME\n"
