@@ -1,5 +1,5 @@
 // Tests of the help-info and interface-table records (include/lumoboot/intf.h, src/intf/).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

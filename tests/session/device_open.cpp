@@ -14,9 +14,9 @@
 namespace {
 const char *device_folder = nullptr;
 
-std::vector<lumo_test::device_open> &recorded()
+std::vector<lumo::test::device_open> &recorded()
 {
-    static std::vector<lumo_test::device_open> opens;
+    static std::vector<lumo::test::device_open> opens;
     return opens;
 }
 } // namespace
@@ -39,7 +39,7 @@ extern "C" int open(const char *path, int flags, ...)
     return openat(AT_FDCWD, path, flags, mode);
 }
 
-namespace lumo_test {
+namespace lumo::test {
 
 void redirect_devices(const char *folder)
 {
@@ -63,4 +63,4 @@ bool library_open_is_redirected()
     return seen;
 }
 
-} // namespace lumo_test
+} // namespace lumo::test

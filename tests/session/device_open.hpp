@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumo_test {
+namespace lumo::test {
 
 struct device_open {
     std::string path; // as the caller passed it, e.g. "/dev/pts/3"
@@ -22,6 +22,6 @@ std::vector<device_open> &device_opens();
 // True when the library's open calls reach the stand-in.
 bool library_open_is_redirected();
 
-} // namespace lumo_test
+} // namespace lumo::test
 
 #endif

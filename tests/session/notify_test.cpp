@@ -2,6 +2,8 @@
 // src/session/notify_sessions.cpp).
 #include "session/device_open.hpp"
 #include "session/terminal_fixture.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <lumoboot.h>
 
@@ -11,24 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
-using lumo_test::device_opens;
-using lumo_test::in_child;
-using lumo_test::pseudo_terminal;
-using lumo_test::scratch_dir;
+using lumo::test::device_opens;
+using lumo::test::in_child;
+using lumo::test::pseudo_terminal;
+using lumo::test::temp_dir;
+
+using lumo::test::read_file;
 
 namespace {
-
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A device folder inside a scratch folder, with terminal names linked to
 // pseudo-terminals the test reads back.
@@ -39,10 +34,10 @@ protected:
         ASSERT_TRUE(scratch.ok());
         devices = scratch / "dev";
         fs::create_directories(devices + "/pts");
-        ASSERT_TRUE(lumo_test::library_open_is_redirected()) << "real terminals would be written";
-        lumo_test::redirect_devices(devices.c_str());
+        ASSERT_TRUE(lumo::test::library_open_is_redirected()) << "real terminals would be written";
+        lumo::test::redirect_devices(devices.c_str());
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
 
     // The paths the library opened, each checked for the safe open flags.
     static std::vector<std::string> opened_paths()
@@ -67,7 +62,7 @@ protected:
         return t;
     }
 
-    scratch_dir scratch;
+    temp_dir scratch;
     std::string devices;
     std::vector<std::unique_ptr<pseudo_terminal>> terminals;
 };
@@ -126,7 +121,7 @@ TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
     fs::create_symlink(devices + "/pts/4", devices + "/pts/5");
     EXPECT_EQ(notify_session("pts/4", "overwritten?"), -1);
     EXPECT_EQ(notify_session("pts/5", "overwritten?"), -1);
-    EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
+    EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
     EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/4", "/dev/pts/5"}));
 }
 
@@ -194,9 +189,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tty.ok());
-        lumo_test::redirect_devices("/dev"); // records only
+        lumo::test::redirect_devices("/dev"); // records only
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
     pseudo_terminal tty;
 };
 
@@ -224,7 +219,7 @@ TEST_F(DisplayTerminal, WritesTheTextAndItsTerminator)
 
 TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
 {
-    scratch_dir scratch;
+    temp_dir scratch;
     ASSERT_TRUE(scratch.ok());
     const std::string input = scratch / "input";
     {
@@ -252,7 +247,7 @@ TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(got, "after");
-    EXPECT_EQ(file_text(input), "not a terminal\n");
+    EXPECT_EQ(read_file(input), "not a terminal\n");
 }
 
 } // namespace

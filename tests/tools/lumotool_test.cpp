@@ -21,7 +21,7 @@
 namespace {
 
 using lumo::test::run_result;
-using lumo::test::slurp;
+using lumo::test::read_file;
 
 class Lumotool : public lumo::test::LumotoolTest {
 protected:
@@ -44,7 +44,7 @@ const char small_description[] = "show help=\"Show\"\n"
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
     const std::string par = build("small", small_description);
-    EXPECT_EQ(slurp(par).size(), 5u * 1000u);
+    EXPECT_EQ(read_file(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
     EXPECT_EQ(r.status, 0);
@@ -102,7 +102,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", small_description));
+    const std::string good = read_file(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -263,7 +263,7 @@ TEST_F(Lumotool, ExampleImageMatchesItsDescription)
     const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
     const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(path("switch.par")), slurp(examples + "/switch.par"));
+    EXPECT_EQ(read_file(path("switch.par")), read_file(examples + "/switch.par"));
     EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
 }
 
