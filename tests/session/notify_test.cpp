@@ -64,7 +64,7 @@ protected:
     {
         auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
         EXPECT_TRUE(t.ok());
-        lumo_test::alias_device(name, t.slave_name());
+        lumo::test::alias_device(name, t.slave_name());
         return t;
     }
 
@@ -166,7 +166,7 @@ TEST_F(NotifySession, CliSessionsAreTtyS0AndTheFirstSixteenPseudoTerminals)
     EXPECT_EQ(beyond.received(50), "");
 
     // The result is that of pts/15 alone, whatever the others gave.
-    lumo_test::alias_device("pts/15", "");
+    lumo::test::alias_device("pts/15", "");
     EXPECT_LT(lumo_notify_cli_sessions("again"), 0);
     EXPECT_EQ(console.received(), "again");
     EXPECT_EQ(first.received(), "again");
@@ -177,9 +177,9 @@ TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
     // Every name leads to the same terminal: one notice per name tried.
     auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
     ASSERT_TRUE(t.ok());
-    lumo_test::alias_device("ttyS0", t.slave_name());
+    lumo::test::alias_device("ttyS0", t.slave_name());
     for (int n = 0; n <= 16; ++n)
-        lumo_test::alias_device("pts/" + std::to_string(n), t.slave_name());
+        lumo::test::alias_device("pts/" + std::to_string(n), t.slave_name());
     EXPECT_EQ(lumo_notify_cli_sessions("."), 0);
     EXPECT_EQ(t.received(), std::string(17, '.'));
 
@@ -210,7 +210,7 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
     {
         std::ofstream(devices + "/pts/4") << "kept";
     }
-    lumo_test::alias_device("pts/3", target.slave_name());
+    lumo::test::alias_device("pts/3", target.slave_name());
     device_opens().clear(); // the reader's own open above
 
     const struct {
@@ -231,7 +231,7 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.real_dev)
-            lumo_test::redirect_devices("/dev"); // records only
+            lumo::test::redirect_devices("/dev"); // records only
         EXPECT_EQ(notify_session(c.name.c_str(), "notice"), c.result);
         if (c.result == 0) {
             EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/" + c.name});
@@ -240,8 +240,8 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
             EXPECT_TRUE(opened_paths().empty());
             EXPECT_EQ(target.received(50), "");
         }
-        lumo_test::redirect_devices(devices.c_str());
-        lumo_test::alias_device("pts/3", target.slave_name());
+        lumo::test::redirect_devices(devices.c_str());
+        lumo::test::alias_device("pts/3", target.slave_name());
     }
     pollfd p{reader, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 0) << "a writer opened the FIFO";
