@@ -2,9 +2,11 @@
 #include "lumoboot/tree_archive.h"
 
 #include "support/fixed_paths.hpp"
+#include "support/unique_fd.hpp"
 
 #include "runner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -36,6 +38,21 @@ bool exists(const char *path)
     return ::stat(path, &st) == 0;
 }
 
+// The mode goes on the file that was opened, and only on a regular file
+// opened without following a symlink: whatever is put at the path after
+// gzip has written it (a symlink to an unrelated file, a FIFO) is left alone.
+// O_NONBLOCK keeps a FIFO from holding the call up.
+int set_restored_mode(const char *path)
+{
+    const lumo::unique_fd fd(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return ::fchmod(fd.get(), restored_tree_mode) == 0 ? 0 : -1;
+}
+
 } // namespace
 
 extern "C" LUMO_API int lumo_default_parse_tree_zip(void) noexcept
@@ -53,5 +70,5 @@ extern "C" LUMO_API int lumo_default_parse_tree_unzip(void) noexcept
         return 0;
     // A failed decompression shows in the permission change that follows.
     (void)run_program_wait(lumo::paths::gzip, "-df", p.compressed, nullptr);
-    return ::chmod(p.plain, restored_tree_mode);
+    return set_restored_mode(p.plain);
 }
