@@ -1,5 +1,5 @@
 // Tests of the value formatters (include/lumoboot/format.h, src/format/).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

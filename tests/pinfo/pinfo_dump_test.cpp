@@ -1,5 +1,5 @@
 // Tests of the parameter-info dumps (include/lumoboot/pinfo.h, src/pinfo/pinfo_dump.cpp).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
