@@ -247,7 +247,7 @@ TEST_F(LumotoolOutput, TreeCheckJsonGivesCountsOrTheFault)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(parsed(r)["cycle"], true);
 
-    std::string image = lumo::test::slurp(path("t.par"));
+    std::string image = lumo::test::read_file(path("t.par"));
     image[1000 + 569] = 9; // node 1's first child outside the image
     write("bad.par", image);
     r = run({"tree", "check", "--json", path("bad.par")});
