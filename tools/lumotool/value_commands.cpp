@@ -1,5 +1,6 @@
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
+#include "vsan_list.hpp"
 
 #include <lumoboot.h>
 
@@ -31,12 +32,6 @@ bool is_help(int argc, char **argv)
     return argc >= 1 && (!std::strcmp(argv[0], "--help") || !std::strcmp(argv[0], "-h"));
 }
 
-bool parse_vsan(std::string_view text, unsigned &out)
-{
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc() && p == text.data() + text.size() && out < 4096;
-}
-
 } // namespace
 
 int vsans_command(int argc, char **argv)
@@ -48,29 +43,9 @@ int vsans_command(int argc, char **argv)
     if (argc != 1)
         return trouble("vsans", "give one list, such as 1-3,5,4095 (see lumotool vsans --help)");
     bmask mask;
-    std::memset(&mask, 0, sizeof mask);
-    mask.size = 512;
-    std::string_view rest = argv[0];
-    if (rest.empty())
-        return trouble("vsans", "empty list");
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        if (comma != std::string_view::npos && rest.empty())
-            return trouble("vsans", "the list ends with a comma");
-        const std::size_t dash = item.find('-');
-        unsigned lo = 0, hi = 0;
-        if (!parse_vsan(item.substr(0, dash), lo) ||
-            (dash != std::string_view::npos && !parse_vsan(item.substr(dash + 1), hi)))
-            return trouble("vsans", "bad item '" + std::string(item) + "' (VSANs are 0 to 4095)");
-        if (dash == std::string_view::npos)
-            hi = lo;
-        if (lo > hi)
-            return trouble("vsans", "bad range '" + std::string(item) + "': the first number is above the last");
-        for (unsigned v = lo; v <= hi; ++v)
-            mask.bytes[v / 8] |= static_cast<unsigned char>(0x80u >> (v % 8));
-    }
+    std::string error;
+    if (!parse_vsan_list(argv[0], mask, error))
+        return trouble("vsans", error);
     if (lumo_print_vsan_mask(&mask) < 0)
         return trouble("vsans", "the listing could not be printed");
     return 0;
