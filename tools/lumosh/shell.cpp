@@ -78,6 +78,37 @@ std::string printable(std::string_view line)
     return out;
 }
 
+// A caret under byte `offset` of `line`, shown `indent` columns in.
+std::string caret_line(std::size_t indent, std::string_view line, std::size_t offset)
+{
+    std::string pad(indent, ' ');
+    offset = std::min(offset, line.size());
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t')
+            pad.push_back('\t');
+        else if ((c & 0xC0u) != 0x80u)
+            pad.push_back(' ');
+    }
+    return pad + "^";
+}
+
+// Where an unquoted '?' ends a typed line (asking for help), or npos.
+std::size_t help_mark(std::string_view line)
+{
+    const std::size_t last = line.find_last_not_of(" \t");
+    if (last == std::string_view::npos || line[last] != '?')
+        return std::string_view::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < last; ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (quoted && line[i] == '\\')
+            ++i;
+    }
+    return quoted ? std::string_view::npos : last;
+}
+
 // The '?' listing: one choice a line, the help texts in one column.
 std::string help_listing(const std::vector<help_entry> &entries)
 {
@@ -118,20 +149,10 @@ shell::shell(shell_state &state)
 void shell::caret_error(const std::string &line, std::size_t offset, const char *text)
 {
     std::fflush(stdout);
-    std::string pad;
-    if (state_.interactive)
-        pad.assign(columns(prompt()), ' '); // the line stands after the prompt
-    else
+    if (!state_.interactive)
         std::fprintf(stderr, "%s\n", printable(line).c_str());
-    offset = std::min(offset, line.size());
-    for (std::size_t i = 0; i < offset; ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c == '\t')
-            pad.push_back('\t');
-        else if ((c & 0xC0u) != 0x80u)
-            pad.push_back(' ');
-    }
-    std::fprintf(stderr, "%s^\n%s\n", pad.c_str(), text);
+    const std::size_t indent = state_.interactive ? columns(prompt()) : 0; // the line stands after the prompt
+    std::fprintf(stderr, "%s\n%s\n", caret_line(indent, line, offset).c_str(), text);
 }
 
 int shell::report(const std::string &line, std::span<const token> tokens, const matched_line &m)
@@ -157,6 +178,8 @@ int shell::run_line(const std::string &line)
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '!' || line[first] == '#')
         return -1;
+    if (const std::size_t mark = help_mark(line); mark != std::string::npos)
+        return help_line(line, mark);
     const tokenized_line words = tokenize(line);
     if (!words.ok) {
         caret_error(line, words.error_offset, kInvalidInput);
@@ -205,6 +228,7 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
     const command_context context{state_.user.name, state_.session_id, state_.vty_id, 1};
     if (cmd->fill_pinfo(view_, context) != 0)
         return report(line, tokens, *cmd);
+    cmd->info().user_perms_mask = state_.user.perms;
     command_call call;
     call.node = cmd->last_node();
     for (const match_step &s : cmd->path())
@@ -273,25 +297,37 @@ std::string shell::help(const std::string &before_cursor)
 {
     const node_id start = static_cast<node_id>(state_.modes.back().node);
     const help_result r = ::lumosh::help(view_, start, before_cursor);
-    if (r.status == match_status::invalid || r.status == match_status::ambiguous) {
-        const tokenized_line words = tokenize(before_cursor);
-        std::size_t offset = before_cursor.size();
-        if (r.error_token < words.tokens.size())
-            offset = words.tokens[r.error_token].offset;
-        else if (!words.ok)
-            offset = words.error_offset;
-        std::string pad(columns(prompt()), ' ');
-        for (std::size_t i = 0; i < offset; ++i) {
-            const auto c = static_cast<unsigned char>(before_cursor[i]);
-            if (c == '\t')
-                pad.push_back('\t');
-            else if ((c & 0xC0u) != 0x80u)
-                pad.push_back(' ');
-        }
-        return pad + "^\n" +
-               (r.status == match_status::ambiguous ? "% Ambiguous command\n" : std::string(kInvalidInput) + "\n");
+    if (r.status != match_status::invalid && r.status != match_status::ambiguous)
+        return help_listing(r.entries);
+    const tokenized_line words = tokenize(before_cursor);
+    std::size_t offset = before_cursor.size();
+    if (r.error_token < words.tokens.size())
+        offset = words.tokens[r.error_token].offset;
+    else if (!words.ok)
+        offset = words.error_offset;
+    return caret_line(columns(prompt()), before_cursor, offset) + "\n" +
+           (r.status == match_status::ambiguous ? "% Ambiguous command\n" : std::string(kInvalidInput) + "\n");
+}
+
+int shell::help_line(const std::string &line, std::size_t mark)
+{
+    const std::string before = line.substr(0, mark);
+    const node_id start = static_cast<node_id>(state_.modes.back().node);
+    const help_result r = ::lumosh::help(view_, start, before);
+    if (r.status != match_status::invalid && r.status != match_status::ambiguous) {
+        const std::string listing = help_listing(r.entries);
+        std::fwrite(listing.data(), 1, listing.size(), stdout);
+        std::fflush(stdout);
+        return 0;
     }
-    return help_listing(r.entries);
+    const tokenized_line words = tokenize(before);
+    std::size_t offset = before.size();
+    if (r.error_token < words.tokens.size())
+        offset = words.tokens[r.error_token].offset;
+    else if (!words.ok)
+        offset = words.error_offset;
+    caret_error(line, offset, r.status == match_status::ambiguous ? "% Ambiguous command" : kInvalidInput);
+    return 1;
 }
 
 editing_hooks::completion shell::complete(const std::string &before_cursor)

@@ -18,7 +18,9 @@ public:
     shell &operator=(const shell &) = delete;
 
     // Runs one line. Returns 0 when it was served, 1 when it was refused or
-    // failed, and -1 for a line without a command (blank or a comment).
+    // failed, and -1 for a line without a command (blank, or a comment
+    // starting with '!' or '#'). A line ending in an unquoted '?' lists what
+    // may follow the text before it, as '?' does on a terminal.
     int run_line(const std::string &line);
 
     // The text '?' shows after `before_cursor`.
@@ -30,6 +32,7 @@ public:
 
 private:
     int serve(const std::string &line, std::span<const token> tokens, matched_line &m);
+    int help_line(const std::string &line, std::size_t mark);
     int report(const std::string &line, std::span<const token> tokens, const matched_line &m);
     void caret_error(const std::string &line, std::size_t offset, const char *message);
 
