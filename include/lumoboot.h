@@ -19,6 +19,7 @@
 #define LUMOBOOT_H
 
 #include "lumoboot/common.h"
+#include "lumoboot/version.h"
 #include "lumoboot/tree.h"
 #include "lumoboot/tree_check.h"
 #include "lumoboot/strutil.h"
@@ -38,6 +39,5 @@
 #include "lumoboot/input.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
-#include "lumoboot/diff.h"
 
 #endif

@@ -7,7 +7,8 @@
 set -euo pipefail
 
 profile=${1:-test}
-demo=(cmake g++ make pkgconf)
+# lumotool's --json, its manual page and the check that renders it.
+demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db)
 test=(libgtest-dev libgmock-dev libbenchmark-dev binutils)
 ci=(valgrind googletest g++-powerpc-linux-gnu qemu-user clang-14 libclang-rt-14-dev)
 

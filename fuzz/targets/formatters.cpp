@@ -40,7 +40,7 @@ namespace {
 
 std::optional<lumo::fuzz::stdout_capture> capture;
 
-constexpr std::uint32_t kCodes[] = {
+constexpr std::uint32_t type_codes[] = {
     TYPE_NONE,          TYPE_STRING,          TYPE_LINE,        TYPE_URI,          TYPE_DNS_NAME,
     TYPE_USERATHOST,    TYPE_LEN_VAL,         TYPE_IP,          TYPE_IPV4,         TYPE_IPV6,
     TYPE_IPV4_OR_V6,    TYPE_INET_NAME,       TYPE_INT,         TYPE_INT_RANGE,    TYPE_HEX,
@@ -48,8 +48,8 @@ constexpr std::uint32_t kCodes[] = {
     TYPE_MAC,           TYPE_WWN,             TYPE_LUN,         TYPE_VSAN,         TYPE_VSAN_RANGE,
     TYPE_VSAN_MULTI_RANGE, TYPE_GUID,         TYPE_FC_ID,       TYPE_COMMUNITY,
 };
-constexpr std::size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
-static_assert(kCodeCount == 29);
+constexpr std::size_t code_count = sizeof type_codes / sizeof type_codes[0];
+static_assert(code_count == 29);
 
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char *fmt, ...)
@@ -483,7 +483,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     input in(data, size);
-    const unsigned pick = in.u8() % (kCodeCount + 1);
+    const unsigned pick = in.u8() % (code_count + 1);
     const std::uint32_t random_code = in.be32();
     const std::uint8_t flags = in.u8();
     const std::uint32_t addr_type = in.be32();
@@ -505,7 +505,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     pinfo_arg arg;
     arg.token_id = token_id;
-    arg.type = pick < kCodeCount ? kCodes[pick] : random_code;
+    arg.type = pick < code_count ? type_codes[pick] : random_code;
     arg.intf_mask = intf_mask;
     arg.addr_type = (flags & 0x02) ? static_cast<std::uint32_t>(TYPE_IPV4) : addr_type;
     block value = value_record(arg.type, v, text);

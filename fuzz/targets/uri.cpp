@@ -137,10 +137,10 @@ void check_small_block(const std::string &text, std::uint16_t flags, const block
                        const split_parts &usual)
 {
     const std::uint32_t block_size = layout.size;
-    constexpr unsigned char kFill = 0xa5;
+    constexpr unsigned char fill_byte = 0xa5;
     const std::size_t allocated = std::max<std::size_t>(block_size, URI_CONTEXT_HEADER);
     const std::unique_ptr<unsigned char[]> block(new unsigned char[allocated]);
-    std::memset(block.get(), kFill, allocated);
+    std::memset(block.get(), fill_byte, allocated);
     const std::uint32_t tag = URI_CONTEXT_TAG;
     std::memcpy(block.get(), &tag, 4);
     std::memcpy(block.get() + 4, &block_size, 4);
@@ -170,7 +170,7 @@ void check_small_block(const std::string &text, std::uint16_t flags, const block
         LUMO_FUZZ_CHECK(all_empty(got));
     // Nothing outside the storage strarena_init was given.
     for (std::size_t i = URI_CONTEXT_HEADER + (prepared ? storage : 0); i < allocated; ++i)
-        LUMO_FUZZ_CHECK(block[i] == kFill);
+        LUMO_FUZZ_CHECK(block[i] == fill_byte);
 
     if ((flags & 0x0800) && avail > 0) {
         // A damaged storage gives no text, or some text within the block,
@@ -384,8 +384,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto port = static_cast<std::int32_t>(in.be32());
     const std::uint32_t sources = in.be16() << 8 | in.u8();
     layout.damage_at = in.be16();
-    for (auto &b : layout.damage)
-        b = in.u8();
+    // Read as two words: a byte-wise loop here, vectorised at -O3, makes
+    // GCC 12 see a write past the array that is not there.
+    const std::uint32_t damage_hi = in.be32();
+    const std::uint32_t damage_lo = in.be32();
+    const std::uint64_t damage = std::uint64_t{damage_hi} << 32 | damage_lo;
+    for (std::size_t i = 0; i < layout.damage.size(); ++i)
+        layout.damage[i] = static_cast<std::uint8_t>(damage >> (56 - 8 * i));
     const std::string uri = in.text();
     const std::string default_scheme = in.text();
     std::string texts[6];

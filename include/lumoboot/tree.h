@@ -50,7 +50,7 @@ enum lumo_type_code {
 };
 
 /* Returns the 64-bit value whose high half is `second` and low half `first`. */
-LUMO_API uint64_t lumo_get_param_type_from_mask(uint32_t first, uint32_t second);
+LUMO_API uint64_t lumo_get_param_type_from_mask(uint32_t first, uint32_t second) LUMO_NOEXCEPT;
 
 /* ---- Image records -------------------------------------------------------
  * An image is a contiguous array of 1000-byte nodes; node i starts at byte
@@ -191,7 +191,7 @@ typedef struct bmask {
 /* Sets bit i of `mask` (not null) for every bit i (value 1 << i) set in
  * `value`, for i in 0..31. Nothing is cleared; the size word is neither read
  * nor written. Returns 0. */
-LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
+LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value) LUMO_NOEXCEPT;
 
 /* ---- Walks -----------------------------------------------------------------
  * `image` is the first node of the array, `node` the node number to start
@@ -203,23 +203,23 @@ LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
  * A node reached at a depth over 30 prints
  * "Fatal error: Tree exceeded maximum depth \n" on standard error and ends
  * the process with exit(-1) (status 255). */
-LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth);
+LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 /* Store walk: changes nothing; a null image does nothing, and a depth over 30
  * fails as in the load walk. */
-LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth);
+LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 /* Applies the interface-mask widening to one parameter record (not null),
  * whatever its type. */
-LUMO_API void ntoh_parameter(array_tree_param *param);
+LUMO_API void ntoh_parameter(array_tree_param *param) LUMO_NOEXCEPT;
 /* Changes nothing. */
-LUMO_API void hton_parameter(const array_tree_param *param);
+LUMO_API void hton_parameter(const array_tree_param *param) LUMO_NOEXCEPT;
 /* Return `word` unchanged: the header is stored in host form. */
-LUMO_API uint32_t ntoh_subtree_header(uint32_t word);
-LUMO_API uint32_t hton_subtree_header(uint32_t word);
+LUMO_API uint32_t ntoh_subtree_header(uint32_t word) LUMO_NOEXCEPT;
+LUMO_API uint32_t hton_subtree_header(uint32_t word) LUMO_NOEXCEPT;
 /* Follows owned children and links alike; returns 1 when a cycle or a path
  * deeper than 30 is reachable from `node` (or `depth` itself is over 30),
  * else 0 (and 0 for a null image). Prints nothing and never changes the
  * image. */
-LUMO_API int cycle_check(const array_tree_node *image, int node, int depth);
+LUMO_API int cycle_check(const array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -24,7 +24,7 @@ static_assert(URI_OK == 0 && URI_ERR_ARGUMENT == 1 && URI_ERR_CONTEXT == 2 && UR
 
 } // namespace
 
-extern "C" const char *uri_error_text(int code)
+extern "C" const char *uri_error_text(int code) noexcept
 {
     if (code < 0 || static_cast<unsigned>(code) >= texts.size())
         return "unknown error";

@@ -227,7 +227,7 @@ const char *component_text(const void *context, component which)
 
 } // namespace
 
-extern "C" int uri_split(const char *text, void *context, unsigned int flags)
+extern "C" int uri_split(const char *text, void *context, unsigned int flags) noexcept
 {
     if (!text || !context)
         return URI_ERR_ARGUMENT;
@@ -253,32 +253,32 @@ extern "C" int uri_split(const char *text, void *context, unsigned int flags)
     return URI_OK;
 }
 
-extern "C" const char *uri_split_scheme(const void *context)
+extern "C" const char *uri_split_scheme(const void *context) noexcept
 {
     return component_text(context, scheme);
 }
 
-extern "C" const char *uri_split_user(const void *context)
+extern "C" const char *uri_split_user(const void *context) noexcept
 {
     return component_text(context, user);
 }
 
-extern "C" const char *uri_split_password(const void *context)
+extern "C" const char *uri_split_password(const void *context) noexcept
 {
     return component_text(context, password);
 }
 
-extern "C" const char *uri_split_host(const void *context)
+extern "C" const char *uri_split_host(const void *context) noexcept
 {
     return component_text(context, host);
 }
 
-extern "C" const char *uri_split_port(const void *context)
+extern "C" const char *uri_split_port(const void *context) noexcept
 {
     return component_text(context, port);
 }
 
-extern "C" const char *uri_split_path(const void *context)
+extern "C" const char *uri_split_path(const void *context) noexcept
 {
     return component_text(context, path);
 }

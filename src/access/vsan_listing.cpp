@@ -1,3 +1,4 @@
+// The permitted-VSAN listing: a permission mask printed as ranges such as 1-3,5.
 #include "lumoboot/access.h"
 #include "lumoboot/capture.h"
 
@@ -80,7 +81,7 @@ void write_runs(const unsigned char *bytes, unsigned first, list_writer &list)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_print_vsan_mask(const bmask *mask)
+extern "C" LUMO_API int lumo_print_vsan_mask(const bmask *mask) noexcept
 {
     const unsigned first = next_set_bit(mask->bytes, 0);
     if (first == no_bit) {

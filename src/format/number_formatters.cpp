@@ -4,61 +4,61 @@
 #include <algorithm>
 #include <cstdio>
 
-using lumo_format::print_and_release;
-using lumo_format::render;
+using lumo::format::print_and_release;
+using lumo::format::render;
 
-extern "C" LUMO_API char *print_integer_to_str(int32_t value)
+extern "C" LUMO_API char *print_integer_to_str(int32_t value) noexcept
 {
     return render("%d", static_cast<int>(value));
 }
 
-extern "C" LUMO_API void print_integer(int32_t value)
+extern "C" LUMO_API void print_integer(int32_t value) noexcept
 {
     print_and_release(print_integer_to_str(value));
 }
 
-extern "C" LUMO_API char *print_intx_to_str(uint32_t value)
+extern "C" LUMO_API char *print_intx_to_str(uint32_t value) noexcept
 {
     return render("0x%0x", static_cast<unsigned>(value));
 }
 
-extern "C" LUMO_API void print_intx(uint32_t value)
+extern "C" LUMO_API void print_intx(uint32_t value) noexcept
 {
     print_and_release(print_intx_to_str(value));
 }
 
-extern "C" LUMO_API char *print_u_long_long_to_str(uint64_t value)
+extern "C" LUMO_API char *print_u_long_long_to_str(uint64_t value) noexcept
 {
     // Signed on purpose: callers read masks with the top bit set as negative.
     return render("%lld", static_cast<long long>(value));
 }
 
-extern "C" LUMO_API void print_u_long_long(uint64_t value)
+extern "C" LUMO_API void print_u_long_long(uint64_t value) noexcept
 {
     print_and_release(print_u_long_long_to_str(value));
 }
 
-extern "C" LUMO_API char *print_integer_range_to_str(const integer_range *range)
+extern "C" LUMO_API char *print_integer_range_to_str(const integer_range *range) noexcept
 {
     return render("%d - %d", static_cast<int>(range->low), static_cast<int>(range->high));
 }
 
-extern "C" LUMO_API void print_integer_range(const integer_range *range)
+extern "C" LUMO_API void print_integer_range(const integer_range *range) noexcept
 {
     print_and_release(print_integer_range_to_str(range));
 }
 
-extern "C" LUMO_API char *print_community_to_str(const community *value)
+extern "C" LUMO_API char *print_community_to_str(const community *value) noexcept
 {
     return render("%d:%d", static_cast<int>(value->first), static_cast<int>(value->second));
 }
 
-extern "C" LUMO_API void print_community(const community *value)
+extern "C" LUMO_API void print_community(const community *value) noexcept
 {
     print_and_release(print_community_to_str(value));
 }
 
-extern "C" LUMO_API void print_hex_range(const hex_range *range)
+extern "C" LUMO_API void print_hex_range(const hex_range *range) noexcept
 {
     print_intx(range->low);
     std::printf(" - ");
@@ -68,7 +68,7 @@ extern "C" LUMO_API void print_hex_range(const hex_range *range)
 
 // The records have room for LUMO_MULTI_RANGE_MAX_PAIRS pairs: a larger count
 // must not lead the printers past them.
-extern "C" LUMO_API void print_hex_multi_range(const hex_multi_range *ranges)
+extern "C" LUMO_API void print_hex_multi_range(const hex_multi_range *ranges) noexcept
 {
     const uint32_t count = std::min<uint32_t>(ranges->count, LUMO_MULTI_RANGE_MAX_PAIRS);
     for (uint32_t i = 0; i < count; ++i) {
@@ -79,7 +79,7 @@ extern "C" LUMO_API void print_hex_multi_range(const hex_multi_range *ranges)
     }
 }
 
-extern "C" LUMO_API void print_integer_multi_range(const integer_multi_range *ranges)
+extern "C" LUMO_API void print_integer_multi_range(const integer_multi_range *ranges) noexcept
 {
     const uint32_t count = std::min<uint32_t>(ranges->count, LUMO_MULTI_RANGE_MAX_PAIRS);
     for (uint32_t i = 0; i < count; ++i) {

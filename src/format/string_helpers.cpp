@@ -10,12 +10,12 @@
 #include <string_view>
 #include <strings.h>
 
-extern "C" LUMO_API size_t robust_strlen(const char *text)
+extern "C" LUMO_API size_t robust_strlen(const char *text) noexcept
 {
     return text ? std::strlen(text) : 0;
 }
 
-extern "C" LUMO_API void robust_strcpy(char *dst, const char *src)
+extern "C" LUMO_API void robust_strcpy(char *dst, const char *src) noexcept
 {
     if (!src) {
         dst[0] = '\0';
@@ -24,7 +24,7 @@ extern "C" LUMO_API void robust_strcpy(char *dst, const char *src)
     std::strcpy(dst, src);
 }
 
-extern "C" LUMO_API void robust_strncpy(char *dst, const char *src, size_t n)
+extern "C" LUMO_API void robust_strncpy(char *dst, const char *src, size_t n) noexcept
 {
     if (!src) {
         dst[0] = '\0';
@@ -36,7 +36,7 @@ extern "C" LUMO_API void robust_strncpy(char *dst, const char *src, size_t n)
     dst[n - 1] = '\0';
 }
 
-extern "C" LUMO_API void robust_strncat(char *dst, const char *src, int n)
+extern "C" LUMO_API void robust_strncat(char *dst, const char *src, int n) noexcept
 {
     const size_t len = std::strlen(dst);
     // Signed comparison: a destination already at or past the size is left alone.
@@ -44,7 +44,7 @@ extern "C" LUMO_API void robust_strncat(char *dst, const char *src, int n)
         robust_strncpy(dst + len, src, static_cast<size_t>(n) - len);
 }
 
-extern "C" LUMO_API int robust_strcasecmp(const char *a, const char *b)
+extern "C" LUMO_API int robust_strcasecmp(const char *a, const char *b) noexcept
 {
     if (!b)
         return -1;
@@ -53,7 +53,7 @@ extern "C" LUMO_API int robust_strcasecmp(const char *a, const char *b)
     return strcasecmp(a, b);
 }
 
-extern "C" LUMO_API char *create_str(const char *text)
+extern "C" LUMO_API char *create_str(const char *text) noexcept
 {
     const size_t len = std::strlen(text);
     char *copy = static_cast<char *>(std::malloc(len + 1));
@@ -62,7 +62,7 @@ extern "C" LUMO_API char *create_str(const char *text)
     return copy;
 }
 
-extern "C" LUMO_API int strtrim(const char *text, char **out)
+extern "C" LUMO_API int strtrim(const char *text, char **out) noexcept
 {
     const std::string_view s(text);
     if (s.size() > STRING_BUFFER_SIZE)
@@ -89,7 +89,7 @@ extern "C" LUMO_API int strtrim(const char *text, char **out)
     return static_cast<int>(len);
 }
 
-extern "C" LUMO_API uint64_t convert_str_to_uint64(const char *text)
+extern "C" LUMO_API uint64_t convert_str_to_uint64(const char *text) noexcept
 {
     unsigned long long value = 0; // stays 0 when the scan finds no number
     if (std::sscanf(text, "%llx", &value) != 1)
@@ -101,7 +101,7 @@ extern "C" LUMO_API uint64_t convert_str_to_uint64(const char *text)
 // targets: white space, an optional sign, decimal digits; a number beyond 32
 // bits gives UINT32_MAX whatever its sign, and a minus sign negates modulo
 // 2^32. A wider unsigned long would keep only the low 32 bits instead.
-extern "C" LUMO_API uint32_t convert_str_to_uint(const char *text)
+extern "C" LUMO_API uint32_t convert_str_to_uint(const char *text) noexcept
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     while (std::isspace(*p))
@@ -123,13 +123,13 @@ extern "C" LUMO_API uint32_t convert_str_to_uint(const char *text)
 
 // strtol saturates at the range of long; where long is wider than 32 bits the
 // result is saturated again at 32 bits, so every target reads the same number.
-extern "C" LUMO_API int32_t convert_str_to_int(const char *text)
+extern "C" LUMO_API int32_t convert_str_to_int(const char *text) noexcept
 {
     const long value = std::strtol(text, nullptr, 0);
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
-extern "C" LUMO_API void lumo_convert_str_to_lower_case(char *text)
+extern "C" LUMO_API void lumo_convert_str_to_lower_case(char *text) noexcept
 {
     for (; *text; ++text)
         *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));

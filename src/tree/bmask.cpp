@@ -1,6 +1,7 @@
+// Bit-mask helpers of the base layer.
 #include "lumoboot/tree.h"
 
-extern "C" LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value)
+extern "C" LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value) noexcept
 {
     for (unsigned i = 0; i < 32; ++i)
         if (value & (UINT32_C(1) << i))

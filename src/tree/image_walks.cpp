@@ -25,16 +25,16 @@ void widen_intf_mask(unsigned char (&field)[8])
 
 } // namespace
 
-extern "C" LUMO_API void ntoh_parameter(array_tree_param *param)
+extern "C" LUMO_API void ntoh_parameter(array_tree_param *param) noexcept
 {
     widen_intf_mask(param->intf_mask);
 }
 
-extern "C" LUMO_API void hton_parameter(const array_tree_param *)
+extern "C" LUMO_API void hton_parameter(const array_tree_param *) noexcept
 {
 }
 
-extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth)
+extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth) noexcept
 {
     if (!image)
         return;
@@ -50,7 +50,7 @@ extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int d
             ntoh_array_tree(image, child(n, i), depth + 1);
 }
 
-extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth)
+extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth) noexcept
 {
     if (!image)
         return;
@@ -65,12 +65,12 @@ extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node,
             hton_array_tree(image, child(n, i), depth + 1);
 }
 
-extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word)
+extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word) noexcept
 {
     return word;
 }
 
-extern "C" LUMO_API uint32_t hton_subtree_header(uint32_t word)
+extern "C" LUMO_API uint32_t hton_subtree_header(uint32_t word) noexcept
 {
     return word;
 }

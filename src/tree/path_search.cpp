@@ -1,3 +1,4 @@
+// The depth-bounded path search behind the cycle check.
 #include "path_search.hpp"
 
 #include <algorithm>

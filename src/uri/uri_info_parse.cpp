@@ -31,7 +31,7 @@ std::int32_t port_number(const char *text)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme)
+extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme) noexcept
 {
     uri_context context;
     context.tag = URI_CONTEXT_TAG;
@@ -63,7 +63,7 @@ extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, con
     return 0;
 }
 
-extern "C" LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri)
+extern "C" LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri) noexcept
 {
     return lumo_xml_parse_uri2(info, uri, nullptr);
 }

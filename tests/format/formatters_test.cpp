@@ -1,3 +1,4 @@
+// Tests of the value formatters (include/lumoboot/format.h, src/format/).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 

@@ -1,3 +1,4 @@
+// Tests of the parameter-info dumps (include/lumoboot/pinfo.h, src/pinfo/pinfo_dump.cpp).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
@@ -190,9 +191,9 @@ struct PrintPinfo : ::testing::Test {
     }
 };
 
-const char kHeading[] = "\n==== Param info ====\n"
+const char param_info_heading[] = "\n==== Param info ====\n"
                         "No flag: TRUE, CMI mesg type: 12, Shell_type: 2, Submode_context: -1\n";
-const char kSession[] = "Session id: s-77, Username: admin, Debug_flag: 3, filter: ab Prc_mode: 1\n"
+const char session_line[] = "Session id: s-77, Username: admin, Debug_flag: 3, filter: ab Prc_mode: 1\n"
                         "Sup state: 4, User mode state: 5, Is_admin: 1\n"
                         "Exec_filter_mode: 6, Script_mode: 0\n"
                         "Vty ID: pts/3 User Perms Mask:ff00\n";
@@ -200,7 +201,7 @@ const char kSession[] = "Session id: s-77, Username: admin, Debug_flag: 3, filte
 TEST_F(PrintPinfo, WithoutArguments)
 {
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: FALSE\n"
                   "Ascii command: vsan database Info flags: 0x11\n"
                   "\n");
@@ -211,7 +212,7 @@ TEST_F(PrintPinfo, AsciiGenerationAddsTwoLines)
 {
     info.ascii_gen = 1;
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: TRUE\n"
                   ", Ascii cmd index: 200, Asciigen level: 2\n"
                   "Ascii Cmd: vsan database\n"
@@ -238,7 +239,7 @@ TEST_F(PrintPinfo, EachArgumentAfterItsHeading)
     pinfo_insert_arg(&info, &b);
     pinfo_insert_arg(&info, &c);
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 4, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 4, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: FALSE\n"
                   "Ascii command: vsan database Info flags: 0x11\n"
                   "\nParam Arg [0]. Token id: 1 Vsan:10"

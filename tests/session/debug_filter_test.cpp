@@ -1,3 +1,5 @@
+// Tests of the debug-filter word and its listing (include/lumoboot/debug.h,
+// src/session/debug_filter.cpp).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 

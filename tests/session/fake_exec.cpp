@@ -1,3 +1,4 @@
+// An execv that stands in for the fixed programs the session tests would start.
 #include "fake_exec.hpp"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// Tests of the standard status messages (include/lumoboot/notify.h,
+// src/session/messages_status.cpp).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 

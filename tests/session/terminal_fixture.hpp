@@ -54,6 +54,7 @@ public:
 
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
     int slave_fd() const { return slave_; }
+    int master_fd() const { return master_; }
     const std::string &slave_name() const { return slave_name_; }
 
     // Everything that arrives until the line has been quiet for quiet_ms.

@@ -1,3 +1,5 @@
+// Tests of XML output through the converter (include/lumoboot/script.h,
+// src/session/xml_output.cpp).
 #include <lumoboot.h>
 
 #include "fake_exec.hpp"

@@ -1,3 +1,5 @@
+// Tests of the labelled field printers (include/lumoboot/field_print.h,
+// src/tree/field_printers.cpp).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 

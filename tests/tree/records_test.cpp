@@ -1,3 +1,4 @@
+// Tests of the base vocabulary: type codes, image records, big-endian accessors, bit masks.
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

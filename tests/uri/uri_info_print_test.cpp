@@ -1,3 +1,4 @@
+// Tests of printing URI records (include/lumoboot/uri.h, src/uri/uri_info_print.cpp).
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 

@@ -4,6 +4,7 @@
 #include "stdout_capture.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -42,6 +43,17 @@ void refuse(const std::string &message)
     std::fprintf(stderr, "%% %s\n", message.c_str());
 }
 
+// What a library function prints straight to standard output, collected so
+// that it can go through the capture; false (reported) when it cannot be.
+bool printed_by(const std::function<void()> &print, std::string &printed)
+{
+    std::string error;
+    if (lumotool::capture_stdout(print, printed, error))
+        return true;
+    refuse(error);
+    return false;
+}
+
 int show_permitted_vsans(shell_state &s, const command_call &)
 {
     return lumo_print_vsan_mask(&s.user.vsans) < 0 ? 1 : 0;
@@ -64,11 +76,13 @@ int show_running_diff(shell_state &s, const command_call &call)
     }
     const char *path = text_argument(call);
     std::string other, error;
-    if (!path || !lumotool::read_file(path, other, error)) {
+    if (!path || !lumotool::read_input(path, lumotool::kTextLimit, other, error)) {
         refuse(std::string(path ? path : "") + ": " + error);
         return 1;
     }
-    const std::string diff = collect_stdout([&] { lumo_diff(s.config_text.c_str(), other.c_str()); });
+    std::string diff;
+    if (!printed_by([&] { lumo_diff(s.config_text.c_str(), other.c_str()); }, diff))
+        return 1;
     return lumo_buf_printf("%s", diff.c_str()) < 0 ? 1 : 0;
 }
 
@@ -108,13 +122,17 @@ int show_tree(shell_state &s, const command_call &call)
             return 1;
         }
     }
-    const std::string dump = collect_stdout([&] { display_array_tree(s.tree.nodes.data(), node, 0); });
+    std::string dump;
+    if (!printed_by([&] { display_array_tree(s.tree.nodes.data(), node, 0); }, dump))
+        return 1;
     return lumo_buf_printf("%s", dump.c_str()) < 0;
 }
 
 int show_debugging(shell_state &, const command_call &)
 {
-    const std::string listing = collect_stdout(lumo_lib_debug_filter_print);
+    std::string listing;
+    if (!printed_by(lumo_lib_debug_filter_print, listing))
+        return 1;
     if (listing.empty())
         return lumo_buf_printf("No debugging is on\n") < 0;
     return lumo_buf_printf("%s", listing.c_str()) < 0;

@@ -46,7 +46,7 @@ bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &ou
 bool load_tree(const std::string &path, int root, loaded_tree &out, std::string &error)
 {
     std::string bytes;
-    if (!lumotool::read_file(path, bytes, error))
+    if (!lumotool::read_input(path, lumotool::kImageLimit, bytes, error))
         return false;
     out.path = path;
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);

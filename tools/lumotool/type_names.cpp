@@ -1,3 +1,4 @@
+// Names of the parameter type codes in tree descriptions and dumps.
 #include "type_names.hpp"
 
 #include <lumoboot.h>

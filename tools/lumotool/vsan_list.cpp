@@ -1,6 +1,7 @@
 #include "vsan_list.hpp"
 
-#include <charconv>
+#include "numbers.hpp"
+
 #include <cstring>
 
 namespace lumotool {
@@ -9,8 +10,11 @@ namespace {
 
 bool parse_vsan(std::string_view text, unsigned &out)
 {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc() && p == text.data() + text.size() && out < 4096;
+    const auto v = parse_number(text);
+    if (!v || *v < 0 || *v > 4095)
+        return false;
+    out = static_cast<unsigned>(*v);
+    return true;
 }
 
 } // namespace

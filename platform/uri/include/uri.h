@@ -19,7 +19,11 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+/* A throw inside the library ends there (std::terminate), never in a C caller. */
+#define URI_NOEXCEPT noexcept
 extern "C" {
+#else
+#define URI_NOEXCEPT
 #endif
 
 #define URI_CONTEXT_TAG 0xcf43da4bu
@@ -53,7 +57,7 @@ typedef struct uri_context {
 /* A fixed, never null text naming the URI_ code `code` (URI_OK included), or
  * "unknown error" for a number that is none of them. The text holds no part
  * of any URI, so it may be shown whatever was split. */
-const char *uri_error_text(int code);
+const char *uri_error_text(int code) URI_NOEXCEPT;
 
 /* Scheme kinds returned by uri_scheme_kind. */
 #define URI_KIND_NONE 0   /* null or empty scheme */
@@ -73,7 +77,7 @@ const char *uri_error_text(int code);
  * cannot hold the bookkeeping for `count` texts and one byte of text; then
  * nothing is written. A split stores URI_SPLIT_TEXTS texts, so `count` must
  * be at least that for a split to succeed. */
-int strarena_init(void *area, unsigned int count, size_t size);
+int strarena_init(void *area, unsigned int count, size_t size) URI_NOEXCEPT;
 
 /* Splits the terminated URI text `text` in the parse context `context`:
  *   scheme ":" [ "//" [ user [ ":" password ] "@" ] host [ ":" port ] ] path
@@ -83,21 +87,21 @@ int strarena_init(void *area, unsigned int count, size_t size);
  * and fragment. With URI_SPLIT_REFERENCE in `flags`, a text without a scheme
  * (such as "//host/path" or "dir/file") is accepted too. Returns URI_OK, or an
  * URI_ERR_ code; after a failure every accessor gives an empty text. */
-int uri_split(const char *text, void *context, unsigned int flags);
+int uri_split(const char *text, void *context, unsigned int flags) URI_NOEXCEPT;
 
 /* The components of the last successful split in `context`: never null, an
  * empty text when the URI has no such component or `context` holds no split.
  * The texts stay valid until the next split in the same context. */
-const char *uri_split_scheme(const void *context);
-const char *uri_split_user(const void *context);
-const char *uri_split_password(const void *context);
-const char *uri_split_host(const void *context);
-const char *uri_split_port(const void *context);
-const char *uri_split_path(const void *context);
+const char *uri_split_scheme(const void *context) URI_NOEXCEPT;
+const char *uri_split_user(const void *context) URI_NOEXCEPT;
+const char *uri_split_password(const void *context) URI_NOEXCEPT;
+const char *uri_split_host(const void *context) URI_NOEXCEPT;
+const char *uri_split_port(const void *context) URI_NOEXCEPT;
+const char *uri_split_path(const void *context) URI_NOEXCEPT;
 
 /* The URI_KIND_ number of `scheme` (case ignored): URI_KIND_NONE for null or
  * an empty text, URI_KIND_OTHER for a scheme not listed above. */
-int uri_scheme_kind(const char *scheme);
+int uri_scheme_kind(const char *scheme) URI_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,59 @@
+// URIs, through the library's URI parse. A component longer than its field
+// of the URI record would be cut there without a word, so such a URI is
+// refused instead; the URI library's own split says how long each is. The
+// parameter's `min` (a mask in the tree) is not consulted: every scheme the
+// URI library knows, and a reference without one, is accepted.
+#include "lexers.hpp"
+#include "name_text.hpp"
+
+#include <uri.h>
+
+#include <cstring>
+#include <string>
+
+namespace lumosh {
+
+namespace {
+
+// The longest components lumo_xml_parse_uri keeps whole.
+constexpr std::size_t kSchemeMax = 31, kUserMax = 31, kPasswordMax = 31, kServerMax = 64, kPathMax = 255;
+
+bool components_fit(const char *text)
+{
+    uri_context ctx{};
+    ctx.tag = URI_CONTEXT_TAG;
+    ctx.size = sizeof ctx;
+    if (strarena_init(ctx.storage, URI_CONTEXT_TEXTS, sizeof ctx.storage) != 0)
+        return false;
+    const bool split = uri_split(text, &ctx, URI_SPLIT_REFERENCE) == URI_OK;
+    const bool fit = split && std::strlen(uri_split_scheme(&ctx)) <= kSchemeMax &&
+                     std::strlen(uri_split_user(&ctx)) <= kUserMax &&
+                     std::strlen(uri_split_password(&ctx)) <= kPasswordMax &&
+                     std::strlen(uri_split_host(&ctx)) <= kServerMax &&
+                     std::strlen(uri_split_path(&ctx)) <= kPathMax;
+    // The context held the password; leave no copy of it on the stack.
+    volatile unsigned char *p = ctx.storage;
+    for (std::size_t i = 0; i < sizeof ctx.storage; ++i)
+        p[i] = 0;
+    return fit;
+}
+
+} // namespace
+
+lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &out)
+{
+    if (spec.type != TYPE_URI || text.size() >= kTextValueSize || !is_printable_text(text))
+        return {};
+    char buf[kTextValueSize];
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+    if (!components_fit(buf))
+        return {};
+    uri_info info{};
+    if (lumo_xml_parse_uri(&info, buf) != 0)
+        return {};
+    out.uri = info;
+    return {true};
+}
+
+} // namespace lumosh

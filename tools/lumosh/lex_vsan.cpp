@@ -1,0 +1,66 @@
+// VSAN kinds: a VSAN number, a range, or a list of them. VSAN numbers are
+// 1 to 4094 whatever the tree says; a multi-range parameter may narrow that
+// with min..max or a subtype. TYPE_VSAN and TYPE_VSAN_RANGE carry no range
+// of their own, and a multi-range left at 0..0 means every VSAN (0 is no
+// VSAN, so the range cannot have been meant literally).
+#include "lexers.hpp"
+#include "range_text.hpp"
+
+#include <algorithm>
+
+namespace lumosh {
+
+namespace {
+
+constexpr int_bounds kVsanNumbers{1, 4094};
+
+std::optional<int_bounds> vsan_bounds(const param_spec &spec)
+{
+    if (spec.type != TYPE_VSAN_MULTI_RANGE || (spec.subtype == 0 && spec.min == 0 && spec.max == 0))
+        return kVsanNumbers;
+    const auto b = accepted_bounds(spec);
+    if (!b)
+        return std::nullopt;
+    return int_bounds{std::max(b->low, kVsanNumbers.low), std::min(b->high, kVsanNumbers.high)};
+}
+
+} // namespace
+
+lex_result lex_vsan(const param_spec &spec, std::string_view text, value_record &out)
+{
+    const auto bounds = vsan_bounds(spec);
+    if (!bounds)
+        return {};
+    switch (spec.type) {
+    case TYPE_VSAN: {
+        const auto v = read_bounded(text, number_form::decimal, *bounds);
+        if (!v)
+            return {};
+        out.integer = static_cast<std::int32_t>(*v);
+        return {true};
+    }
+    case TYPE_VSAN_RANGE: {
+        const auto r = read_range(text, number_form::decimal, *bounds);
+        if (!r)
+            return {};
+        out.int_range = {static_cast<std::int32_t>(r->low), static_cast<std::int32_t>(r->high)};
+        return {true};
+    }
+    case TYPE_VSAN_MULTI_RANGE: {
+        integer_multi_range m{};
+        std::size_t count = 0;
+        if (!read_range_list(text, number_form::decimal, *bounds, LUMO_MULTI_RANGE_MAX_PAIRS, count,
+                             [&](std::size_t i, number_pair p) {
+                                 m.range[i] = {static_cast<std::int32_t>(p.low), static_cast<std::int32_t>(p.high)};
+                             }))
+            return {};
+        m.count = static_cast<std::uint32_t>(count);
+        out.int_multi = m;
+        return {true};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace lumosh
