@@ -172,6 +172,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
                   std::string &error)
 {
     struct stat st;
+    mode_t mode = new_file_mode();
     if (::stat(path.c_str(), &st) == 0) {
         if (input.known && st.st_dev == input.device && st.st_ino == input.inode) {
             error = "is the input; give another output file";
@@ -182,6 +183,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
             error = "is not a regular file (use -o - for standard output)";
             return false;
         }
+        mode = st.st_mode & 07777; // the new image keeps the old one's permissions
     } else if (errno != ENOENT) {
         error = errno_text("cannot create", errno);
         return false;
@@ -202,7 +204,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
         ::unlink(temporary.c_str());
         return false;
     };
-    if (::fchmod(fd.get(), new_file_mode()) != 0)
+    if (::fchmod(fd.get(), mode) != 0)
         return fail("cannot create");
     if (!write_all(fd.get(), static_cast<const char *>(data), size))
         return fail("cannot write");
