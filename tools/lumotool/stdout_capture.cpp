@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/mman.h> // memfd_create
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,12 +59,12 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
         return false;
     }
     lumo::unique_fd memory(::memfd_create("lumotool-output", MFD_CLOEXEC));
-    if (!memory) {
+    if (memory.get() < 0) {
         error = failed("cannot make room for the output");
         return false;
     }
     lumo::unique_fd saved(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
-    if (!saved) {
+    if (saved.get() < 0) {
         error = failed("standard output");
         return false;
     }
