@@ -10,7 +10,7 @@
 // less the resident set before) during one store_lumo_diff call; both are
 // also given per byte of the two input texts (`peak_per_input`,
 // `rss_per_input`).
-#include "../src/output/config_diff_engine.hpp"
+#include "output/config_diff_engine.hpp"
 #include "support/config_diff_reference.hpp"
 
 #include <lumoboot.h>

@@ -1,5 +1,6 @@
 // Cost of the load walk, store walk and cycle check as images grow, and of the
 // cycle check on a ladder of 30 levels that has 2^30 paths.
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@ tree_image wide_image(unsigned nodes)
     std::vector<unsigned> level(nodes), first_of_level{0};
     img.add("n0");
     for (unsigned i = 1; i < nodes; ++i) {
-        img.add("n" + std::to_string(i));
+        img.add(lumo::test::cat("n", std::to_string(i)));
         const unsigned parent = (i - 1) / 8;
         level[i] = level[parent] + 1;
         if (level[i] == first_of_level.size())
@@ -43,7 +44,7 @@ tree_image ladder(unsigned levels)
     tree_image img;
     std::uint16_t prev = img.add("l0");
     for (unsigned i = 1; i <= levels; ++i) {
-        std::uint16_t next = img.add("l" + std::to_string(i));
+        std::uint16_t next = img.add(lumo::test::cat("l", std::to_string(i)));
         img.attach(prev, next);
         img.attach(prev, next, true);
         prev = next;

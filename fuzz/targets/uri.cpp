@@ -384,8 +384,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto port = static_cast<std::int32_t>(in.be32());
     const std::uint32_t sources = in.be16() << 8 | in.u8();
     layout.damage_at = in.be16();
-    for (auto &b : layout.damage)
-        b = in.u8();
+    // Read as two words: a byte-wise loop here, vectorised at -O3, makes
+    // GCC 12 see a write past the array that is not there.
+    const std::uint32_t damage_hi = in.be32();
+    const std::uint32_t damage_lo = in.be32();
+    const std::uint64_t damage = std::uint64_t{damage_hi} << 32 | damage_lo;
+    for (std::size_t i = 0; i < layout.damage.size(); ++i)
+        layout.damage[i] = static_cast<std::uint8_t>(damage >> (56 - 8 * i));
     const std::string uri = in.text();
     const std::string default_scheme = in.text();
     std::string texts[6];

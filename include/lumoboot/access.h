@@ -39,8 +39,14 @@ LUMO_API int lumo_is_user_vlan_restricted(const bmask *mask) LUMO_NOEXCEPT;
  * type (unknown or malformed); otherwise 0. */
 LUMO_API int lumo_is_interface_type_restricted(uint32_t ifindex) LUMO_NOEXCEPT;
 
-/* 1 when `intf_mask` is exactly one of 0x1, 0x4, 0x10, 0x40, 0x40000,
- * 0x80000 or 0x8000000 (a single kind configured per VSAN); otherwise 0. */
+/* The interface kinds configured per VSAN, as bits of an interface mask:
+ * bits 0, 2, 4, 6, 18, 19 and 27 (0x1, 0x4, 0x10, 0x40, 0x40000, 0x80000
+ * and 0x8000000). */
+#define LUMO_INTF_MASK_PER_VSAN_KINDS 0x80C0055ull
+
+/* 1 when `intf_mask` is exactly one bit of LUMO_INTF_MASK_PER_VSAN_KINDS
+ * (a single kind configured per VSAN); otherwise 0, also for a mask that
+ * mixes kinds. */
 LUMO_API int lumo_is_interface_type_per_vsan(uint64_t intf_mask) LUMO_NOEXCEPT;
 
 /* Prints the permitted VSANs through lumo_buf_printf, so the text is captured

@@ -10,7 +10,28 @@
 
 LUMO_BEGIN_DECLS
 
-/* Debug flags of the shell, zero at load. 0x7FFFFFFF means every debug is on. */
+/* Debug flags of the shell, zero at load: the LUMO_DEBUG_ bits below, or
+ * LUMO_DEBUG_ALL for every debug. The bits 0x8 (only with 0x4, as
+ * LUMO_DEBUG_PARSE_FULL), 0x2000, 0x4000 and those from 0x40000 up have no
+ * name and are kept as given. */
+#define LUMO_DEBUG_ASCII_CFG 0x1u
+#define LUMO_DEBUG_EOL_PARAM 0x2u
+#define LUMO_DEBUG_PARSE_BRIEF 0x4u
+#define LUMO_DEBUG_PARSE_FULL 0xCu /* LUMO_DEBUG_PARSE_BRIEF and 0x8 */
+#define LUMO_DEBUG_SUBMODE 0x10u
+#define LUMO_DEBUG_FUNC_TRACE 0x20u
+#define LUMO_DEBUG_HELP 0x40u
+#define LUMO_DEBUG_CMD 0x80u
+#define LUMO_DEBUG_EXEC 0x100u
+#define LUMO_DEBUG_PARSE_TREE 0x200u
+#define LUMO_DEBUG_ASCIIGEN 0x400u
+#define LUMO_DEBUG_EOL_INVOCATION 0x800u
+#define LUMO_DEBUG_LOGFILE 0x1000u
+#define LUMO_DEBUG_ERROR_CODES 0x8000u
+#define LUMO_DEBUG_PARAM 0x10000u
+#define LUMO_DEBUG_INTF_PARAM 0x20000u
+/* Every debug on: every bit but the highest. */
+#define LUMO_DEBUG_ALL 0x7FFFFFFFu
 LUMO_API extern uint32_t lumo_lib_debug_filter;
 /* The shell's submode command history, opaque here; null at load. */
 LUMO_API extern void *lumo_submode_cmd_history;
@@ -21,7 +42,7 @@ LUMO_API void lumo_lib_debug_filter_set(uint32_t filter) LUMO_NOEXCEPT;
 LUMO_API uint32_t lumo_lib_debug_filter_get(void) LUMO_NOEXCEPT;
 /* Lists the flags of lumo_lib_debug_filter that are on, on standard output:
  * nothing for a zero filter; otherwise "Lumo:\n", then
- * "lumo ALL debugs are on\n" alone for 0x7FFFFFFF, or else one
+ * "lumo ALL debugs are on\n" alone for LUMO_DEBUG_ALL, or else one
  * "lumo <label> is on\n" line for each labelled flag of which any bit is set,
  * in this order: 0x1 "ASCII-CFG debug", 0x2 "EOL param debug",
  * 0x800 "EOL invocation debug", 0x10000 "PARAM debug", 0x4 "PARSE brief debug",

@@ -36,12 +36,21 @@ LUMO_API int lumo_notify_cli_sessions(const char *message) LUMO_NOEXCEPT;
  * newline to standard output; returns what puts returns. */
 LUMO_API int lumo_print_communication_failure_message(void) LUMO_NOEXCEPT;
 
+/* Timeout kinds of lumo_print_timeout_message and lumo_print_hux_error_message,
+ * named after the message they give. Kinds 4, 5 and 6 (up to
+ * LUMO_TIMEOUT_KIND_LAST) print the same as LUMO_TIMEOUT_CHECK_RESULT. */
+#define LUMO_TIMEOUT_TRY_AGAIN 1u
+#define LUMO_TIMEOUT_CHECK_RESULT 2u
+#define LUMO_TIMEOUT_NO_RESPONSE 3u
+#define LUMO_TIMEOUT_KIND_LAST 6u
+
 /* Prints the timeout message of `kind` to standard output, each line ending
- * with a newline: 1
+ * with a newline: LUMO_TIMEOUT_TRY_AGAIN (1)
  * "Process did not respond within the expected timeframe, please try again.";
- * 2, 4, 5 and 6
+ * LUMO_TIMEOUT_CHECK_RESULT (2), 4, 5 and 6
  * "Please check if command was successful using appropriate show commands";
- * 3 "Process did not respond within the expected timeframe" and then the
+ * LUMO_TIMEOUT_NO_RESPONSE (3)
+ * "Process did not respond within the expected timeframe" and then the
  * "Please check ..." line; any other kind nothing. */
 LUMO_API void lumo_print_timeout_message(uint32_t kind) LUMO_NOEXCEPT;
 

@@ -20,9 +20,14 @@ LUMO_BEGIN_DECLS
 LUMO_API extern int32_t g_run_script_exec;
 LUMO_API extern char g_run_script_filename[LUMO_RUN_SCRIPT_FILENAME_SIZE];
 
+/* Modes of lumo_system_internal, each the option it passes to the shell. */
+#define LUMO_SCRIPT_MODE_COMMAND 1 /* "-nRc": `text` is a command line */
+#define LUMO_SCRIPT_MODE_FILE 2    /* "-nRf": `text` names a script file */
+#define LUMO_SCRIPT_MODE_R 3       /* "-nRr" */
+
 /* Runs the shell program with the argument list (name, option, `text`), the
- * option given by `mode`: 1 "-nRc", 2 "-nRf" (`text` names a script file),
- * 3 "-nRr". The program is "/kova/bin/lumo" under the name "lumo" when
+ * option given by `mode`: LUMO_SCRIPT_MODE_COMMAND (1) "-nRc",
+ * LUMO_SCRIPT_MODE_FILE (2) "-nRf", LUMO_SCRIPT_MODE_R (3) "-nRr". The program is "/kova/bin/lumo" under the name "lumo" when
  * `shell_type` is LUMO_SHELL_TYPE_FULL, otherwise "/lc/kovaboot/bin/lumoboot"
  * under the name "lumoboot". `text` is passed as one argument, unchanged.
  * Standard output and error are flushed first; the child shares the caller's

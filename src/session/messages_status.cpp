@@ -21,20 +21,17 @@ extern "C" LUMO_API int lumo_print_communication_failure_message(void) noexcept
 extern "C" LUMO_API void lumo_print_timeout_message(uint32_t kind) noexcept
 {
     switch (kind) {
-    case 1:
+    case LUMO_TIMEOUT_TRY_AGAIN:
         std::printf("%s, please try again.\n", no_response);
         break;
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-        std::puts(check_result);
-        break;
-    case 3:
+    case LUMO_TIMEOUT_NO_RESPONSE:
         std::puts(no_response);
         std::puts(check_result);
         break;
     default:
+        // LUMO_TIMEOUT_CHECK_RESULT and the later kinds that say the same.
+        if (kind >= LUMO_TIMEOUT_CHECK_RESULT && kind <= LUMO_TIMEOUT_KIND_LAST)
+            std::puts(check_result);
         break;
     }
 }

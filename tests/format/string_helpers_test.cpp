@@ -1,4 +1,5 @@
 // Tests of the string helpers (include/lumoboot/strutil.h, src/format/string_helpers.cpp).
+#include "support/text_cat.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST(Strtrim, LongTexts)
     EXPECT_EQ(std::string(out), std::string(1020, 'r'));
 
     // A trimmed part longer than the work area is cut to it, never overrun.
-    const std::string huge = " " + std::string(3000, 's') + " ";
+    const std::string huge = lumo::test::cat(" ", std::string(3000, 's'), " ");
     ::testing::internal::CaptureStdout();
     len = strtrim(huge.c_str(), &out);
     ::testing::internal::GetCapturedStdout();

@@ -1,4 +1,5 @@
 // Tests of the help-info and interface-table records (include/lumoboot/intf.h, src/intf/).
+#include "support/text_cat.hpp"
 #include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
@@ -60,7 +61,7 @@ TEST(IntfHelpInfo, FiveFieldsFitTheSixthIsRefused)
     intf_help_info h;
     lumo_intf_help_info_reset(&h, "help");
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(lumo_intf_help_info_add(&h, ("f" + std::to_string(i)).c_str(), i, 10 * i), 0);
+        ASSERT_EQ(lumo_intf_help_info_add(&h, lumo::test::cat("f", std::to_string(i)).c_str(), i, 10 * i), 0);
     EXPECT_EQ(h.num_fields, 5);
     EXPECT_STREQ(h.fields[4].name, "f4");
     EXPECT_EQ(h.fields[4].max, 40);

@@ -56,16 +56,16 @@ TEST_F(LumotoolOutput, EachCommandHasItsOwnHelp)
         const char *usage; // the first line
     };
     const help_case cases[] = {
-        {{"--help"}, "usage: lumotool COMMAND [ARGS]"},
-        {{"-h"}, "usage: lumotool COMMAND [ARGS]"},
-        {{"tree", "--help"}, "usage: lumotool tree build DESC -o FILE.par"},
-        {{"tree", "build", "--help"}, "usage: lumotool tree build DESC -o FILE.par"},
-        {{"tree", "check", "--help"}, "usage: lumotool tree check FILE.par [--root N] [--json]"},
-        {{"tree", "dump", "-h"}, "usage: lumotool tree dump FILE.par [--root N]"},
-        {{"tree", "dot", "--help"}, "usage: lumotool tree dot FILE.par [--root N]"},
-        {{"diff", "--help"}, "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]"},
-        {{"vsans", "--help"}, "usage: lumotool vsans LIST [--json]"},
-        {{"uri", "--help"}, "usage: lumotool uri URI [--json]"},
+        {{"--help"}, "Usage: lumotool COMMAND [ARGS]"},
+        {{"-h"}, "Usage: lumotool COMMAND [ARGS]"},
+        {{"tree", "--help"}, "Usage: lumotool tree build DESC -o FILE.par"},
+        {{"tree", "build", "--help"}, "Usage: lumotool tree build DESC -o FILE.par"},
+        {{"tree", "check", "--help"}, "Usage: lumotool tree check FILE.par [--root N] [--json]"},
+        {{"tree", "dump", "-h"}, "Usage: lumotool tree dump FILE.par [--root N]"},
+        {{"tree", "dot", "--help"}, "Usage: lumotool tree dot FILE.par [--root N]"},
+        {{"diff", "--help"}, "Usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]"},
+        {{"vsans", "--help"}, "Usage: lumotool vsans LIST [--json]"},
+        {{"uri", "--help"}, "Usage: lumotool uri URI [--json]"},
     };
     std::vector<std::string> texts;
     for (const help_case &c : cases) {

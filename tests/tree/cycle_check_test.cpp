@@ -1,4 +1,5 @@
 // Tests of the cycle check (include/lumoboot/tree.h, src/tree/cycle_check.cpp).
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ tree_image ladder(unsigned levels)
     tree_image img;
     std::uint16_t prev = img.add("l0");
     for (unsigned i = 1; i <= levels; ++i) {
-        std::uint16_t next = img.add("l" + std::to_string(i));
+        std::uint16_t next = img.add(lumo::test::cat("l", std::to_string(i)));
         img.attach(prev, next);
         img.attach(prev, next, true);
         prev = next;
@@ -105,7 +106,7 @@ TEST(CycleCheck, MatchesPlainExplorationOnRandomImages)
         const unsigned nodes = 1 + rng() % 40;
         tree_image img;
         for (unsigned i = 0; i < nodes; ++i)
-            img.add("n" + std::to_string(i));
+            img.add(lumo::test::cat("n", std::to_string(i)));
         const unsigned style = seed % 4;
         for (unsigned i = 0; i < nodes; ++i) {
             const unsigned kids = rng() % 4;

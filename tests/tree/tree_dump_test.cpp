@@ -1,5 +1,6 @@
 // Tests of the image and parameter dumps (include/lumoboot/tree_dump.h, src/tree/).
 #include "support/stdout_capture.hpp"
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,7 @@ TEST(DisplayArrayTree, ChainOfThirtyOneNodesPrintsEveryLevel)
     auto root = img.chain(31);
     std::string expected;
     for (int d = 0; d <= 30; ++d)
-        expected += std::string(3 * d, ' ') + name_line("c" + std::to_string(d));
+        expected += std::string(3 * d, ' ') + name_line(lumo::test::cat("c", std::to_string(d)));
     EXPECT_EQ(printed([&] { display_array_tree(img.data(), root, 0); }), expected);
 }
 

@@ -1,4 +1,5 @@
 // Filling URI records from a URI text and from parts, and copying them.
+#include "support/text_cat.hpp"
 #include <lumoboot.h>
 
 #include "uri.h"
@@ -111,8 +112,8 @@ TEST(UriInfoParse, FailedSplitLeavesTheRecordAlone)
 
 TEST(UriInfoParse, CutsAtTheParseLimits)
 {
-    const std::string scheme = "s" + std::string(39, 'c');
-    const std::string user(40, 'u'), password(40, 'p'), host(100, 'h'), path = "/" + std::string(299, 'd');
+    const std::string scheme = lumo::test::cat("s", std::string(39, 'c'));
+    const std::string user(40, 'u'), password(40, 'p'), host(100, 'h'), path = lumo::test::cat("/", std::string(299, 'd'));
     const std::string uri = scheme + "://" + user + ":" + password + "@" + host + ":21" + path;
     uri_info r = filled_record();
     ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
@@ -191,7 +192,7 @@ TEST(UriInfoPopulate, CutsAtThePopulateLimits)
     EXPECT_EQ(std::string(r.user), text40.substr(0, 30));
     EXPECT_EQ(std::string(r.password), text40.substr(0, 30));
     EXPECT_EQ(std::string(r.server), a70.substr(0, 62) + b70.substr(0, 62));
-    EXPECT_EQ(std::string(r.path), "/" + path.substr(0, 253));
+    EXPECT_EQ(std::string(r.path), lumo::test::cat("/", path.substr(0, 253)));
 
     const std::string slashed = "/" + path;
     lumo_uri_info_populate(&r, "ftp", nullptr, nullptr, nullptr, nullptr, 0, slashed.c_str());
@@ -239,7 +240,7 @@ TEST(UriInfoCopy, CutsAtThePopulateLimits)
     lumo_uri_info_copy(&dst, &src);
     EXPECT_EQ(std::string(dst.user), std::string(30, 'u'));
     EXPECT_EQ(std::string(dst.server), std::string(62, 'h'));
-    EXPECT_EQ(std::string(dst.path), "/" + std::string(253, 'd'));
+    EXPECT_EQ(std::string(dst.path), lumo::test::cat("/", std::string(253, 'd')));
 }
 
 TEST(UriInfoCopy, OntoItself)

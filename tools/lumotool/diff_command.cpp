@@ -4,6 +4,7 @@
 #include "diff_lines.hpp"
 #include "files.hpp"
 #include "json_output.hpp"
+#include "options.hpp"
 #include "stdout_capture.hpp"
 
 #include <lumoboot.h>
@@ -21,7 +22,7 @@ namespace lumotool {
 namespace {
 
 const char kDiffUsage[] =
-    "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
+    "Usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
     "\n"
     "Compares two configuration texts with the library and prints the difference\n"
     "lines: '-' for a line only in OLD, '+' for a line only in NEW, ' ' for the\n"
@@ -43,17 +44,20 @@ const char kDiffUsage[] =
     "                (the default of a bare --color), never, or auto (the default:\n"
     "                when standard output is a terminal and NO_COLOR is unset)\n"
     "\n"
+    "OLD or NEW (not both) may be '-' for standard input. Each is read up to\n"
+    "256 MiB; only regular files, pipes and standard input are read.\n"
+    "\n"
     "Exit status: 0 the texts are the same, 1 they differ, 2 trouble.\n";
 
 bool load_text(const std::string &path, std::string &text, int &status)
 {
     std::string error;
-    if (!read_file(path, text, error)) {
-        status = trouble(path, error);
+    if (!read_input(path, kTextLimit, text, error)) {
+        status = trouble(display_name(path), error);
         return false;
     }
     if (text.find('\0') != std::string::npos) {
-        status = trouble(path, "contains a zero byte; configuration texts are plain text");
+        status = trouble(display_name(path), "contains a zero byte; configuration texts are plain text");
         return false;
     }
     // The library reads only what precedes a newline.
@@ -77,9 +81,9 @@ int print_stored(const std::string &old_text, const std::string &new_text)
     out[0] = '\0';
     store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
     if (out[0] == '\0')
-        return 0;
+        return kExitOk;
     std::printf("%s\n", out.get());
-    return 1;
+    return kExitNegative;
 }
 
 void print_lines(const std::string &printed, bool colour)
@@ -122,48 +126,53 @@ void print_json_tree(const std::string &printed)
 
 int diff_command(int argc, char **argv)
 {
+    static const option longopts[] = {{"store", no_argument, nullptr, 's'},
+                                       {"quiet", no_argument, nullptr, 'q'},
+                                       {"json", no_argument, nullptr, 'j'},
+                                       {"color", optional_argument, nullptr, 'c'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {nullptr, 0, nullptr, 0}};
     form how = form::lines;
     colour_mode colour = colour_mode::automatic;
-    std::string paths[2];
-    int given = 0;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":hq", longopts, nullptr)) != -1;) {
         std::optional<form> chosen;
-        if (a == "--help" || a == "-h") {
+        if (c == 'h') {
             std::fputs(kDiffUsage, stdout);
-            return 0;
+            return kExitOk;
         }
-        if (a == "--store")
+        if (c == 's')
             chosen = form::store;
-        else if (a == "--quiet" || a == "-q")
+        else if (c == 'q')
             chosen = form::quiet;
-        else if (a == "--json")
+        else if (c == 'j')
             chosen = form::json;
-        else if (a == "--color")
+        else if (c == 'c' && !optarg)
             colour = colour_mode::always;
-        else if (a.rfind("--color=", 0) == 0) {
-            const auto mode = parse_colour_mode(std::string_view(a).substr(8));
+        else if (c == 'c') {
+            const auto mode = parse_colour_mode(optarg);
             if (!mode)
-                return trouble("diff", "--color takes auto, always or never, not '" + a.substr(8) + "'");
+                return trouble("diff", std::string("--color takes auto, always or never, not '") + optarg + "'");
             colour = *mode;
-        } else if (a.size() > 1 && a[0] == '-')
-            return trouble("diff", "unknown option " + a);
-        else if (given == 2)
-            return trouble("diff", "more than two files given");
-        else
-            paths[given++] = a;
+        } else
+            return trouble("diff", option_fault(c, argv, longopts));
         if (chosen && how != form::lines && how != *chosen)
             return trouble("diff", "--store, --quiet and --json exclude each other");
         if (chosen)
             how = *chosen;
     }
-    if (given != 2)
+    if (argc - optind > 2)
+        return trouble("diff", "more than two files given");
+    if (argc - optind != 2)
         return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]");
+    const std::string paths[2] = {argv[optind], argv[optind + 1]};
+    if (paths[0] == kStandardStream && paths[1] == kStandardStream)
+        return trouble("diff", "standard input ('-') can be only one of the two texts");
     if (how == form::json && !have_json)
         return refuse_json("diff");
 
     std::string texts[2];
-    int status = 2;
+    int status = kExitTrouble;
     for (int i = 0; i < 2; ++i)
         if (!load_text(paths[i], texts[i], status))
             return status;
@@ -171,7 +180,7 @@ int diff_command(int argc, char **argv)
 
     // One comparison whatever the form: the status comes from its result.
     if (how == form::quiet)
-        return lumo_is_diff_same(old_text, new_text) ? 0 : 1;
+        return lumo_is_diff_same(old_text, new_text) ? kExitOk : kExitNegative;
     if (how == form::store)
         return print_stored(texts[0], texts[1]);
     std::string printed, error;
@@ -180,11 +189,11 @@ int diff_command(int argc, char **argv)
 #ifdef LUMOTOOL_HAVE_JSON
     if (how == form::json) {
         print_json_tree(printed);
-        return printed.empty() ? 0 : 1;
+        return printed.empty() ? kExitOk : kExitNegative;
     }
 #endif
     print_lines(printed, colour_wanted(colour));
-    return printed.empty() ? 0 : 1;
+    return printed.empty() ? kExitOk : kExitNegative;
 }
 
 } // namespace lumotool

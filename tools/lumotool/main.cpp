@@ -1,9 +1,11 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
 #include "json_output.hpp"
+#include "printable.hpp"
 
 #include <lumoboot.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,8 +15,8 @@ namespace lumotool {
 
 int trouble(const std::string &what, const std::string &message)
 {
-    std::fprintf(stderr, "lumotool: %s: %s\n", what.c_str(), message.c_str());
-    return 2;
+    std::fprintf(stderr, "lumotool: %s: %s\n", printable(what).c_str(), printable(message).c_str());
+    return kExitTrouble;
 }
 
 } // namespace lumotool
@@ -22,8 +24,8 @@ int trouble(const std::string &what, const std::string &message)
 namespace {
 
 const char kUsage[] =
-    "usage: lumotool COMMAND [ARGS]\n"
-    "       lumotool --help | --version\n"
+    "Usage: lumotool COMMAND [ARGS]\n"
+    "  or:  lumotool --help | --version\n"
     "\n"
     "Builds, checks, dumps and draws tree images of the lumo shell and compares\n"
     "configuration texts, all with liblumoboot.\n"
@@ -45,6 +47,11 @@ const char kUsage[] =
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the versions of lumotool and of the library it runs on,\n"
     "                 and the optional features built in, and exit\n"
+    "\n"
+    "A file operand of '-' is standard input ('-o -': standard output); '--' ends\n"
+    "the options. Numbers are decimal or 0x hexadecimal. Tree images are read up\n"
+    "to 65536000 bytes (65536 nodes), texts up to 256 MiB; only regular files,\n"
+    "pipes and standard input are read.\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
 
@@ -69,28 +76,55 @@ const command kCommands[] = {
     {"uri", lumotool::uri_command},
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     try {
         if (argc < 2) {
             std::fputs(kUsage, stderr);
-            return 2;
+            return lumotool::kExitTrouble;
         }
         if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return lumotool::kExitOk;
         }
         if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V")) {
             print_version();
-            return 0;
+            return lumotool::kExitOk;
         }
         for (const auto &c : kCommands)
             if (!std::strcmp(argv[1], c.name))
-                return c.run(argc - 2, argv + 2);
+                return c.run(argc - 1, argv + 1);
         return lumotool::trouble(argv[1], "unknown command (try lumotool --help)");
     } catch (const std::exception &e) {
         return lumotool::trouble("error", e.what());
     }
+}
+
+// An answer that never reached its reader is no answer: whatever the command
+// said, output that could not be written makes the status trouble.
+int finish_standard_output(int status)
+{
+    // A write that failed earlier left its errno, unless something since
+    // changed it; the flush, when it fails, has a fresh one.
+    const int earlier = errno;
+    bool failed = std::fflush(stdout) != 0;
+    int error = failed ? errno : earlier;
+    failed = std::ferror(stdout) || failed;
+    if (std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return status;
+    if (status == lumotool::kExitTrouble)
+        return status; // its own line is already on stderr
+    return lumotool::trouble("standard output",
+                             std::string("cannot write: ") + (error ? std::strerror(error) : "write error"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return finish_standard_output(run(argc, argv));
 }
