@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,20 +127,49 @@ std::string guid_text(const guid &g)
                   b[5], b[6], b[7]);
 }
 
-std::string integer_multi_text(const integer_multi_range &r)
+// A multi-range record of exactly the size its count needs, pairs and all:
+// the count, taken from the value bytes, stays below 256 so that records
+// holding more pairs than the declared array are met as often as smaller
+// ones.
+template <typename Record, typename Pair>
+block multi_range_record(std::span<const std::uint8_t> from)
+{
+    constexpr std::size_t count_at = offsetof(Record, count);
+    std::uint32_t count = 0;
+    if (from.size() >= count_at + sizeof count)
+        std::memcpy(&count, from.data() + count_at, sizeof count);
+    count %= 256;
+    block b(from, offsetof(Record, range) + count * sizeof(Pair));
+    std::memcpy(b.bytes.get() + count_at, &count, sizeof count);
+    return b;
+}
+
+template <typename Record, typename Pair>
+Pair pair_of(const Record *record, std::uint32_t i)
+{
+    Pair p;
+    std::memcpy(&p, reinterpret_cast<const unsigned char *>(record) + offsetof(Record, range) + i * sizeof p,
+                sizeof p);
+    return p;
+}
+
+std::string integer_multi_text(const integer_multi_range *record)
 {
     std::string s;
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(r.count, LUMO_MULTI_RANGE_MAX_PAIRS); ++i)
-        s += format("%s %d - %d", i ? "," : "", static_cast<int>(r.range[i].low), static_cast<int>(r.range[i].high));
+    for (std::uint32_t i = 0; i < record->count; ++i) {
+        const auto r = pair_of<integer_multi_range, integer_range>(record, i);
+        s += format("%s %d - %d", i ? "," : "", static_cast<int>(r.low), static_cast<int>(r.high));
+    }
     return s;
 }
 
-std::string hex_multi_text(const hex_multi_range &r)
+std::string hex_multi_text(const hex_multi_range *record)
 {
     std::string s;
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(r.count, LUMO_MULTI_RANGE_MAX_PAIRS); ++i)
-        s += format("%s 0x%x - 0x%x", i ? "," : "", static_cast<unsigned>(r.range[i].low),
-                    static_cast<unsigned>(r.range[i].high));
+    for (std::uint32_t i = 0; i < record->count; ++i) {
+        const auto r = pair_of<hex_multi_range, hex_range>(record, i);
+        s += format("%s 0x%x - 0x%x", i ? "," : "", static_cast<unsigned>(r.low), static_cast<unsigned>(r.high));
+    }
     return s;
 }
 
@@ -199,12 +229,10 @@ void check_numbers(std::span<const std::uint8_t> v)
     check_printed(format("0x%x - 0x%x\n", static_cast<unsigned>(h->low), static_cast<unsigned>(h->high)),
                   [&] { print_hex_range(h); });
 
-    block imr = record<integer_multi_range>(v);
-    check_printed(integer_multi_text(*imr.as<integer_multi_range>()),
-                  [&] { print_integer_multi_range(imr.as<integer_multi_range>()); });
-    block hmr = record<hex_multi_range>(v);
-    check_printed(hex_multi_text(*hmr.as<hex_multi_range>()),
-                  [&] { print_hex_multi_range(hmr.as<hex_multi_range>()); });
+    block imr = multi_range_record<integer_multi_range, integer_range>(v);
+    check_printed(integer_multi_text(imr.as<integer_multi_range>()), [&] { print_integer_multi_range(imr.as<integer_multi_range>()); });
+    block hmr = multi_range_record<hex_multi_range, hex_range>(v);
+    check_printed(hex_multi_text(hmr.as<hex_multi_range>()), [&] { print_hex_multi_range(hmr.as<hex_multi_range>()); });
 }
 
 void check_bytes(std::span<const std::uint8_t> v, std::int32_t hex_count)
@@ -334,11 +362,11 @@ block value_record(std::uint32_t code, std::span<const std::uint8_t> v, const st
         return record<integer_range>(v);
     case TYPE_INT_MULTI_RANGE:
     case TYPE_VSAN_MULTI_RANGE:
-        return record<integer_multi_range>(v);
+        return multi_range_record<integer_multi_range, integer_range>(v);
     case TYPE_HEX_RANGE:
         return record<hex_range>(v);
     case TYPE_HEX_MULTI_RANGE:
-        return record<hex_multi_range>(v);
+        return multi_range_record<hex_multi_range, hex_range>(v);
     case TYPE_INTERFACE:
         return record<intf>(v);
     case TYPE_INTERFACE_RANGE:
@@ -409,12 +437,12 @@ std::string expected_arg(const pinfo_arg &arg)
         return s + "Hex :" + format("0x%x", static_cast<unsigned>(w));
     }
     case TYPE_INT_MULTI_RANGE:
-        return s + "Int Multi Range: " + integer_multi_text(*static_cast<const integer_multi_range *>(p));
+        return s + "Int Multi Range: " + integer_multi_text(static_cast<const integer_multi_range *>(p));
     case TYPE_HEX_RANGE: {
         const auto *r = static_cast<const hex_range *>(p);
         return s + "Hex Range:" + format("0x%x - 0x%x\n", static_cast<unsigned>(r->low), static_cast<unsigned>(r->high));
     }
-    case TYPE_HEX_MULTI_RANGE: return s + "Hex Range:" + hex_multi_text(*static_cast<const hex_multi_range *>(p));
+    case TYPE_HEX_MULTI_RANGE: return s + "Hex Range:" + hex_multi_text(static_cast<const hex_multi_range *>(p));
     case TYPE_INTERFACE: return s + "Ifindex: " + taken(print_interface_to_str(static_cast<const intf *>(p))) + mask;
     case TYPE_INTERFACE_RANGE:
         return s + "Ifindex Range : " + interface_range_text(*static_cast<const intf_range *>(p)) + mask;
@@ -424,7 +452,7 @@ std::string expected_arg(const pinfo_arg &arg)
     case TYPE_VSAN: return s + "Vsan:" + word_int(p);
     case TYPE_VSAN_RANGE: return s + "Vsan Range: " + range_int(p);
     case TYPE_VSAN_MULTI_RANGE:
-        return s + "Vsan Multi Range: " + integer_multi_text(*static_cast<const integer_multi_range *>(p));
+        return s + "Vsan Multi Range: " + integer_multi_text(static_cast<const integer_multi_range *>(p));
     case TYPE_GUID: return s + "GUID: " + guid_text(*static_cast<const guid *>(p));
     case TYPE_FC_ID: return s + "Fcid : " + hex_text(bytes, 4);
     case TYPE_COMMUNITY: {

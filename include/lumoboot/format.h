@@ -44,11 +44,15 @@ LUMO_API void print_community(const community *value) LUMO_NOEXCEPT;
 
 /* print_intx of low, " - ", print_intx of high, then a newline. */
 LUMO_API void print_hex_range(const hex_range *range) LUMO_NOEXCEPT;
-/* " 0x%x - 0x%x" for each pair in use, "," between pairs; nothing for a
- * count of 0; no newline. At most LUMO_MULTI_RANGE_MAX_PAIRS pairs. */
+/* " 0x%x - 0x%x" for each of the `count` pairs, "," between pairs; nothing
+ * for a count of 0; no newline. Reads as many pairs as the count says, also
+ * beyond LUMO_MULTI_RANGE_MAX_PAIRS (see values.h for what the count
+ * promises). */
 LUMO_API void print_hex_multi_range(const hex_multi_range *ranges) LUMO_NOEXCEPT;
-/* " %d - %d" for each pair in use, "," between pairs; nothing for a count
- * of 0; no newline. At most LUMO_MULTI_RANGE_MAX_PAIRS pairs. */
+/* " %d - %d" for each of the `count` pairs, "," between pairs; nothing for
+ * a count of 0; no newline. Reads as many pairs as the count says, also
+ * beyond LUMO_MULTI_RANGE_MAX_PAIRS (see values.h for what the count
+ * promises). */
 LUMO_API void print_integer_multi_range(const integer_multi_range *ranges) LUMO_NOEXCEPT;
 
 /* ---- Bytes and identifiers ----------------------------------------------- */

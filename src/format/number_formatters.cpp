@@ -1,8 +1,9 @@
 // Integers, hex words, ranges and communities.
 #include "format/work_area.hpp"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 using lumo::format::print_and_release;
 using lumo::format::render;
@@ -66,26 +67,41 @@ extern "C" LUMO_API void print_hex_range(const hex_range *range) noexcept
     std::printf("\n");
 }
 
-// The records have room for LUMO_MULTI_RANGE_MAX_PAIRS pairs: a larger count
-// must not lead the printers past them.
+// A multi-range record holds as many pairs as its count says, also more than
+// its declared array: pair `i` is read from the bytes after the count words
+// rather than by indexing that array.
+namespace {
+
+template <typename Record, typename Pair>
+Pair multi_range_pair(const Record *ranges, uint32_t i)
+{
+    Pair pair;
+    std::memcpy(&pair,
+                reinterpret_cast<const unsigned char *>(ranges) + offsetof(Record, range) + std::size_t{i} * sizeof pair,
+                sizeof pair);
+    return pair;
+}
+
+} // namespace
+
 extern "C" LUMO_API void print_hex_multi_range(const hex_multi_range *ranges) noexcept
 {
-    const uint32_t count = std::min<uint32_t>(ranges->count, LUMO_MULTI_RANGE_MAX_PAIRS);
+    const uint32_t count = ranges->count;
     for (uint32_t i = 0; i < count; ++i) {
+        const hex_range pair = multi_range_pair<hex_multi_range, hex_range>(ranges, i);
         if (i > 0)
             std::printf(",");
-        std::printf(" 0x%x - 0x%x", static_cast<unsigned>(ranges->range[i].low),
-                    static_cast<unsigned>(ranges->range[i].high));
+        std::printf(" 0x%x - 0x%x", static_cast<unsigned>(pair.low), static_cast<unsigned>(pair.high));
     }
 }
 
 extern "C" LUMO_API void print_integer_multi_range(const integer_multi_range *ranges) noexcept
 {
-    const uint32_t count = std::min<uint32_t>(ranges->count, LUMO_MULTI_RANGE_MAX_PAIRS);
+    const uint32_t count = ranges->count;
     for (uint32_t i = 0; i < count; ++i) {
+        const integer_range pair = multi_range_pair<integer_multi_range, integer_range>(ranges, i);
         if (i > 0)
             std::printf(",");
-        std::printf(" %d - %d", static_cast<int>(ranges->range[i].low),
-                    static_cast<int>(ranges->range[i].high));
+        std::printf(" %d - %d", static_cast<int>(pair.low), static_cast<int>(pair.high));
     }
 }

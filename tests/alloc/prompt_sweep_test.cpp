@@ -1,6 +1,7 @@
 // The prompt keeps a line only as far as it can be accepted, in memory of
 // its own: it asks for no allocation at all, whatever arrives.
 #include "alloc/sweep.hpp"
+#include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -63,11 +64,10 @@ TEST_F(AllocSweep, PromptAllocatesNothingHoweverLongTheLine)
         char dest[LUMO_USER_INPUT_MAX_LEN];
         std::memset(dest, 0x55, sizeof dest);
         const stdin_from input(too_long + "\n" + answer + "\n");
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
+        lumo::test::fd_capture captured(STDOUT_FILENO);
         const int rc = armed([&] { return lumo_user_input_get(&request, dest); });
         std::fflush(stdout);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = captured.finish();
 
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(printed, "> Input string too long\n> ");

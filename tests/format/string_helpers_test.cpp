@@ -2,6 +2,8 @@
 #include "support/text_cat.hpp"
 #include <lumoboot.h>
 
+#include "support/fd_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,17 +135,14 @@ TEST(Strtrim, LongTexts)
 {
     const std::string exact(1024, 'q');
     char *out = nullptr;
-    ::testing::internal::CaptureStdout();
-    int len = strtrim(exact.c_str(), &out);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    int len = 0;
+    EXPECT_EQ(lumo::test::printed([&] { len = strtrim(exact.c_str(), &out); }), "");
     heap_text a(out);
     EXPECT_EQ(len, 1024);
     EXPECT_EQ(std::string(out), exact);
 
     const std::string padded = std::string(10, ' ') + std::string(1020, 'r');
-    ::testing::internal::CaptureStdout();
-    len = strtrim(padded.c_str(), &out);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(lumo::test::printed([&] { len = strtrim(padded.c_str(), &out); }),
               "Error: String length bigger than STRING_BUFFER_SIZE\n");
     heap_text b(out);
     EXPECT_EQ(len, 1020);
@@ -151,9 +150,7 @@ TEST(Strtrim, LongTexts)
 
     // A trimmed part longer than the work area is cut to it, never overrun.
     const std::string huge = lumo::test::cat(" ", std::string(3000, 's'), " ");
-    ::testing::internal::CaptureStdout();
-    len = strtrim(huge.c_str(), &out);
-    ::testing::internal::GetCapturedStdout();
+    lumo::test::printed([&] { len = strtrim(huge.c_str(), &out); });
     heap_text c(out);
     EXPECT_EQ(len, 1024);
     EXPECT_EQ(std::string(out), std::string(1024, 's'));

@@ -1,6 +1,6 @@
 // Tests of the help-info and interface-table records (include/lumoboot/intf.h, src/intf/).
+#include "support/fd_capture.hpp"
 #include "support/text_cat.hpp"
-#include "support/stdout_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -1,13 +1,15 @@
 // Tests of the parameter-info dumps (include/lumoboot/pinfo.h, src/pinfo/pinfo_dump.cpp).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +140,32 @@ TEST(PrintPinfoArg, EveryTypeCode)
     for (const Case &c : cases)
         EXPECT_EQ(arg_text(c.type, c.value, 5, c.mask, c.addr_type), c.expected)
             << "type 0x" << std::hex << c.type;
+}
+
+// An argument whose record holds more pairs than the declared array: the
+// dump shows all of them.
+TEST(PrintPinfoArg, MultiRangesPrintEveryCountedPair)
+{
+    constexpr uint32_t count = 100;
+    std::vector<unsigned char> ints(LUMO_INTEGER_MULTI_RANGE_SIZE(count));
+    std::vector<unsigned char> hexes(LUMO_HEX_MULTI_RANGE_SIZE(count));
+    std::string int_pairs, hex_pairs;
+    for (uint32_t i = 0; i < count; ++i) {
+        const integer_range ir{static_cast<int32_t>(i), static_cast<int32_t>(i + 1)};
+        const hex_range hr{i, 0xf00 + i};
+        std::memcpy(ints.data() + LUMO_INTEGER_MULTI_RANGE_SIZE(i), &ir, sizeof ir);
+        std::memcpy(hexes.data() + LUMO_HEX_MULTI_RANGE_SIZE(i), &hr, sizeof hr);
+        char text[48];
+        std::snprintf(text, sizeof text, "%s %u - %u", i ? "," : "", i, i + 1);
+        int_pairs += text;
+        std::snprintf(text, sizeof text, "%s 0x%x - 0x%x", i ? "," : "", i, 0xf00 + i);
+        hex_pairs += text;
+    }
+    std::memcpy(ints.data() + offsetof(integer_multi_range, count), &count, sizeof count);
+    std::memcpy(hexes.data() + offsetof(hex_multi_range, count), &count, sizeof count);
+    EXPECT_EQ(arg_text(TYPE_INT_MULTI_RANGE, ints.data()), "Token id: 5 Int Multi Range: " + int_pairs);
+    EXPECT_EQ(arg_text(TYPE_VSAN_MULTI_RANGE, ints.data()), "Token id: 5 Vsan Multi Range: " + int_pairs);
+    EXPECT_EQ(arg_text(TYPE_HEX_MULTI_RANGE, hexes.data()), "Token id: 5 Hex Range:" + hex_pairs);
 }
 
 TEST(PrintPinfoArg, NullValueAndNullRecord)

@@ -1,6 +1,6 @@
 // Tests of the debug-filter word and its listing (include/lumoboot/debug.h,
 // src/session/debug_filter.cpp).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

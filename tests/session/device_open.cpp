@@ -21,9 +21,9 @@ namespace {
 const char *device_folder = nullptr;
 std::string device_folder_real; // as the kernel names it, for paths reached by openat
 
-std::vector<lumo_test::device_open> &recorded()
+std::vector<lumo::test::device_open> &recorded()
 {
-    static std::vector<lumo_test::device_open> opens;
+    static std::vector<lumo::test::device_open> opens;
     return opens;
 }
 
@@ -104,7 +104,7 @@ extern "C" int openat(int dirfd, const char *path, int flags, ...)
     return real_openat(dirfd, path, flags, mode);
 }
 
-namespace lumo_test {
+namespace lumo::test {
 
 void redirect_devices(const char *folder)
 {
@@ -146,4 +146,4 @@ bool library_open_is_redirected()
     return seen;
 }
 
-} // namespace lumo_test
+} // namespace lumo::test

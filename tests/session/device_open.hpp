@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace lumo_test {
+namespace lumo::test {
 
 struct device_open {
     std::string path; // as under /dev, e.g. "/dev/pts/3", whichever call opened it
@@ -29,6 +29,6 @@ std::vector<device_open> &device_opens();
 // True when the library's open calls reach the stand-in.
 bool library_open_is_redirected();
 
-} // namespace lumo_test
+} // namespace lumo::test
 
 #endif

@@ -2,6 +2,8 @@
 // src/session/notify_sessions.cpp).
 #include "session/device_open.hpp"
 #include "session/terminal_fixture.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <lumoboot.h>
 
@@ -13,24 +15,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
-using lumo_test::device_opens;
-using lumo_test::in_child;
-using lumo_test::pseudo_terminal;
-using lumo_test::scratch_dir;
+using lumo::test::device_opens;
+using lumo::test::in_child;
+using lumo::test::pseudo_terminal;
+using lumo::test::temp_dir;
+
+using lumo::test::read_file;
 
 namespace {
-
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A device folder inside a scratch folder, with terminal names linked to
 // pseudo-terminals the test reads back.
@@ -41,10 +36,10 @@ protected:
         ASSERT_TRUE(scratch.ok());
         devices = scratch / "dev";
         fs::create_directories(devices + "/pts");
-        ASSERT_TRUE(lumo_test::library_open_is_redirected()) << "real terminals would be written";
-        lumo_test::redirect_devices(devices.c_str());
+        ASSERT_TRUE(lumo::test::library_open_is_redirected()) << "real terminals would be written";
+        lumo::test::redirect_devices(devices.c_str());
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
 
     // The devices the library really opened (folders walked and nodes only
     // looked at through O_PATH aside), each checked for the safe open flags.
@@ -69,11 +64,11 @@ protected:
     {
         auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
         EXPECT_TRUE(t.ok());
-        lumo_test::alias_device(name, t.slave_name());
+        lumo::test::alias_device(name, t.slave_name());
         return t;
     }
 
-    scratch_dir scratch;
+    temp_dir scratch;
     std::string devices;
     std::vector<std::unique_ptr<pseudo_terminal>> terminals;
 };
@@ -132,7 +127,7 @@ TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
     fs::create_symlink(devices + "/pts/4", devices + "/pts/5");
     EXPECT_EQ(notify_session("pts/4", "overwritten?"), -1);
     EXPECT_EQ(notify_session("pts/5", "overwritten?"), -1);
-    EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
+    EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
     EXPECT_TRUE(opened_paths().empty());
 }
 
@@ -171,7 +166,7 @@ TEST_F(NotifySession, CliSessionsAreTtyS0AndTheFirstSixteenPseudoTerminals)
     EXPECT_EQ(beyond.received(50), "");
 
     // The result is that of pts/15 alone, whatever the others gave.
-    lumo_test::alias_device("pts/15", "");
+    lumo::test::alias_device("pts/15", "");
     EXPECT_LT(lumo_notify_cli_sessions("again"), 0);
     EXPECT_EQ(console.received(), "again");
     EXPECT_EQ(first.received(), "again");
@@ -182,9 +177,9 @@ TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
     // Every name leads to the same terminal: one notice per name tried.
     auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
     ASSERT_TRUE(t.ok());
-    lumo_test::alias_device("ttyS0", t.slave_name());
+    lumo::test::alias_device("ttyS0", t.slave_name());
     for (int n = 0; n <= 16; ++n)
-        lumo_test::alias_device("pts/" + std::to_string(n), t.slave_name());
+        lumo::test::alias_device("pts/" + std::to_string(n), t.slave_name());
     EXPECT_EQ(lumo_notify_cli_sessions("."), 0);
     EXPECT_EQ(t.received(), std::string(17, '.'));
 
@@ -215,7 +210,7 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
     {
         std::ofstream(devices + "/pts/4") << "kept";
     }
-    lumo_test::alias_device("pts/3", target.slave_name());
+    lumo::test::alias_device("pts/3", target.slave_name());
     device_opens().clear(); // the reader's own open above
 
     const struct {
@@ -236,7 +231,7 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.real_dev)
-            lumo_test::redirect_devices("/dev"); // records only
+            lumo::test::redirect_devices("/dev"); // records only
         EXPECT_EQ(notify_session(c.name.c_str(), "notice"), c.result);
         if (c.result == 0) {
             EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/" + c.name});
@@ -245,13 +240,13 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
             EXPECT_TRUE(opened_paths().empty());
             EXPECT_EQ(target.received(50), "");
         }
-        lumo_test::redirect_devices(devices.c_str());
-        lumo_test::alias_device("pts/3", target.slave_name());
+        lumo::test::redirect_devices(devices.c_str());
+        lumo::test::alias_device("pts/3", target.slave_name());
     }
     pollfd p{reader, POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 0), 0) << "a writer opened the FIFO";
     close(reader);
-    EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
+    EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
 }
 
 // display_terminal writes to the terminal on standard input.
@@ -260,9 +255,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tty.ok());
-        lumo_test::redirect_devices("/dev"); // records only
+        lumo::test::redirect_devices("/dev"); // records only
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
     pseudo_terminal tty;
 };
 
@@ -290,7 +285,7 @@ TEST_F(DisplayTerminal, WritesTheTextAndItsTerminator)
 
 TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
 {
-    scratch_dir scratch;
+    temp_dir scratch;
     ASSERT_TRUE(scratch.ok());
     const std::string input = scratch / "input";
     {
@@ -318,7 +313,7 @@ TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(got, "after");
-    EXPECT_EQ(file_text(input), "not a terminal\n");
+    EXPECT_EQ(read_file(input), "not a terminal\n");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include <lumoboot.h>
 
 #include "session/terminal_fixture.hpp"
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -378,7 +378,7 @@ TEST(UserInputEndless, TimeLimitEndsTheCallWhateverKeepsArriving)
         SCOPED_TRACE(c.name);
         std::fflush(stdout); // nothing of the test's own output in the child's
         // Ended after 20 s: far beyond any limit above, and only a hung call takes it.
-        const int status = lumo_test::in_child([&] { return run_endless(c); }, 20);
+        const int status = lumo::test::in_child([&] { return run_endless(c); }, 20);
         ASSERT_TRUE(WIFEXITED(status)) << "the call did not return (status " << status << ")";
         EXPECT_EQ(WEXITSTATUS(status), endless_ok);
     }
@@ -413,7 +413,7 @@ protected:
         }
         case input_kind::canonical_terminal:
         case input_kind::raw_terminal: {
-            terminal_ = std::make_unique<lumo_test::pseudo_terminal>();
+            terminal_ = std::make_unique<lumo::test::pseudo_terminal>();
             ASSERT_TRUE(terminal_->ok());
             termios t{};
             ASSERT_EQ(tcgetattr(terminal_->slave_fd(), &t), 0);
@@ -443,7 +443,7 @@ protected:
     }
 
     std::thread feeder_;
-    std::unique_ptr<lumo_test::pseudo_terminal> terminal_;
+    std::unique_ptr<lumo::test::pseudo_terminal> terminal_;
 };
 
 TEST_F(UserInputFrom, EveryKindOfInputLeavesTheNextLineUnread)

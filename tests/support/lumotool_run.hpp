@@ -3,6 +3,8 @@
 #pragma once
 
 #include "support/emulator.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <pty.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,34 +40,18 @@ struct run_setup {
     std::string directory{};  // working folder, when not the test's own
 };
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class LumotoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(tmp_.ok());
     }
 
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
     void write(const std::string &name, const std::string &contents) const
     {
-        std::ofstream(path(name), std::ios::binary) << contents;
+        write_file(path(name), contents);
     }
 
     run_result run(const std::vector<std::string> &args, const run_setup &setup = {}) const
@@ -150,12 +134,13 @@ protected:
             close(terminal);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
         if (!setup.terminal && setup.output.empty())
-            r.out = slurp(out);
-        r.err = slurp(err);
+            r.out = read_file(out);
+        r.err = read_file(err);
         return r;
     }
 
-    std::string dir_;
+    temp_dir tmp_{"lumotool-test"};
+    std::string dir_ = tmp_.path();
 };
 
 } // namespace lumo::test

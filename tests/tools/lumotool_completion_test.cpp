@@ -27,7 +27,7 @@ protected:
         cmd += " > .completions";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::vector<std::string> out;
-        for (const std::string &line : lines(lumo::test::slurp(path(".completions"))))
+        for (const std::string &line : lines(lumo::test::read_file(path(".completions"))))
             if (!line.empty())
                 out.push_back(line);
         std::sort(out.begin(), out.end());

@@ -117,6 +117,19 @@ TEST_F(LumotoolOutput, DiffCompletesTheLastLine)
         EXPECT_EQ(run({"diff", "--quiet", path("old.cfg"), path("new.cfg")}).status, c.status) << c.name;
         EXPECT_EQ(run({"diff", "--store", path("old.cfg"), path("new.cfg")}).status, c.status) << c.name;
     }
+
+    // Files whose last line ends at or next to a page boundary (read, not
+    // mapped, or mapped with the newline added in the last page).
+    for (const std::size_t size : {4094u, 4095u, 4096u, 4097u, 8191u, 8192u}) {
+        const std::string body = "a\n" + std::string(size - 3, 'x');
+        write("old.cfg", body + "1");
+        write("new.cfg", body + "2");
+        const run_result r = run({"diff", path("old.cfg"), path("new.cfg")});
+        EXPECT_EQ(r.status, 1) << size;
+        EXPECT_EQ(r.out, "    -" + body.substr(2) + "1\n    +" + body.substr(2) + "2\n") << size;
+        write("same.cfg", body + "1\n");
+        EXPECT_EQ(run({"diff", path("old.cfg"), path("same.cfg")}).status, 0) << size;
+    }
 }
 
 TEST_F(LumotoolOutput, DiffColoursOnlyWhereWanted)
@@ -234,7 +247,7 @@ TEST_F(LumotoolOutput, TreeCheckJsonGivesCountsOrTheFault)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(parsed(r)["cycle"], true);
 
-    std::string image = lumo::test::slurp(path("t.par"));
+    std::string image = lumo::test::read_file(path("t.par"));
     image[1000 + 569] = 9; // node 1's first child outside the image
     write("bad.par", image);
     r = run({"tree", "check", "--json", path("bad.par")});

@@ -25,8 +25,8 @@
 namespace {
 
 using lumo::test::run_result;
+using lumo::test::read_file;
 using lumo::test::run_setup;
-using lumo::test::slurp;
 
 class Lumotool : public lumo::test::LumotoolTest {
 protected:
@@ -49,7 +49,7 @@ const char small_description[] = "show help=\"Show\"\n"
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
     const std::string par = build("small", small_description);
-    EXPECT_EQ(slurp(par).size(), 5u * 1000u);
+    EXPECT_EQ(read_file(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
     EXPECT_EQ(r.status, 0);
@@ -107,7 +107,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", small_description));
+    const std::string good = read_file(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -269,7 +269,7 @@ TEST_F(Lumotool, ExampleImageMatchesItsDescription)
     const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
     const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(path("switch.par")), slurp(examples + "/switch.par"));
+    EXPECT_EQ(read_file(path("switch.par")), read_file(examples + "/switch.par"));
     EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
 }
 
@@ -323,7 +323,7 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
 TEST_F(Lumotool, StandardInputForms)
 {
     const std::string par = build("small", small_description);
-    const std::string image = slurp(par);
+    const std::string image = read_file(par);
     write("old.cfg", "interface fc1/1\n  shutdown\n");
     write("new.cfg", "interface fc1/1\n  no shutdown\n");
     const std::string diff_lines = "     interface fc1/1\n    -  shutdown\n    +  no shutdown\n";
@@ -342,8 +342,8 @@ TEST_F(Lumotool, StandardInputForms)
         {"dump root option", {"tree", "dump", "--root", "3", "-"}, image, false, 0,
          "<NODE> NodeName:show_vsan_<1-4094> Token:<1-4094> permissions_mask:" + std::string(32, '0') +
              "childlist_mask:" + std::string(64, '0') + "<Parameter TYPE_INT:1 to 4094 help:VSAN {1048576}>\n"},
-        {"diff old from a pipe", {"diff", "-", path("new.cfg")}, slurp(path("old.cfg")), false, 1, diff_lines},
-        {"diff new from a file", {"diff", path("new.cfg"), "-"}, slurp(path("old.cfg")), true, 1, reverse_lines},
+        {"diff old from a pipe", {"diff", "-", path("new.cfg")}, read_file(path("old.cfg")), false, 1, diff_lines},
+        {"diff new from a file", {"diff", path("new.cfg"), "-"}, read_file(path("old.cfg")), true, 1, reverse_lines},
         {"build to standard output", {"tree", "build", path("small.tree"), "-o", "-"}, "", true, 0, image},
         {"build from a pipe to standard output", {"tree", "build", "-", "-o", "-"}, small_description, false, 0, image},
         {"build from a pipe to a file", {"tree", "build", "-", "-o", path("piped.par")}, small_description, false, 0,
@@ -363,7 +363,7 @@ TEST_F(Lumotool, StandardInputForms)
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
     }
-    EXPECT_EQ(slurp(path("piped.par")), image);
+    EXPECT_EQ(read_file(path("piped.par")), image);
 
     const auto r = run({"diff", "-", "-"});
     EXPECT_EQ(r.status, 2);
@@ -494,7 +494,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
     auto r = run({"tree", "build", path("big.tree"), "-o", path("target.par")}, small_files);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + path("target.par") + ": cannot write: File too large\n");
-    EXPECT_EQ(slurp(path("target.par")), "the old image");
+    EXPECT_EQ(read_file(path("target.par")), "the old image");
     std::vector<std::string> left;
     for (const auto &e : std::filesystem::directory_iterator(dir_))
         left.push_back(e.path().filename().string());
@@ -503,7 +503,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
 
     r = run({"tree", "build", path("big.tree"), "-o", path("target.par")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(path("target.par")).size(), 150000u);
+    EXPECT_EQ(read_file(path("target.par")).size(), 150000u);
     struct stat st;
     ASSERT_EQ(stat(path("target.par").c_str(), &st), 0);
     const mode_t mask = umask(0);
@@ -528,7 +528,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
         EXPECT_EQ(r.status, 2) << c.out;
         EXPECT_EQ(r.err, "lumotool: " + c.out + ": " + c.err + "\n");
     }
-    EXPECT_EQ(slurp(path("big.tree")), desc);
+    EXPECT_EQ(read_file(path("big.tree")), desc);
 }
 
 // A URI that does not parse is echoed with its password masked, whatever

@@ -1,6 +1,6 @@
 // Tests of the labelled field printers (include/lumoboot/field_print.h,
 // src/tree/field_printers.cpp).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include <lumoboot.h>
 
 #include "runner.h"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +143,9 @@ class DefaultTreeArchive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tree_archive.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        ASSERT_LT(tmpl.size(), sizeof redirect_root);
-        std::strcpy(redirect_root, tmpl.c_str());
+        ASSERT_TRUE(tmp_.ok());
+        ASSERT_LT(tmp_.path().size(), sizeof redirect_root);
+        std::strcpy(redirect_root, tmp_.path().c_str());
         std::filesystem::create_directories(local(plain_path).parent_path());
         program_calls.clear();
         chmod_calls.clear();
@@ -154,11 +154,7 @@ protected:
         fake_program_result = 0;
         fake_program_effect = nullptr;
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(redirect_root);
-        redirect_root[0] = '\0';
-    }
+    void TearDown() override { redirect_root[0] = '\0'; }
 
     static std::filesystem::path local(const char *system_path)
     {
@@ -168,16 +164,14 @@ protected:
     {
         std::ofstream(local(system_path), std::ios::binary) << bytes;
     }
-    static std::string read(const char *system_path)
-    {
-        std::ifstream in(local(system_path), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string read(const char *system_path) { return lumo::test::read_file(local(system_path)); }
     static bool present(const char *system_path) { return std::filesystem::exists(local(system_path)); }
     static unsigned mode_of(const char *system_path)
     {
         return static_cast<unsigned>(std::filesystem::status(local(system_path)).permissions());
     }
+
+    lumo::test::temp_dir tmp_{"tree_archive"};
 };
 
 TEST_F(DefaultTreeArchive, ZipOfMissingFileRunsNothing)

@@ -1,5 +1,5 @@
 // Tests of the image and parameter dumps (include/lumoboot/tree_dump.h, src/tree/).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 

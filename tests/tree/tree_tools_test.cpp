@@ -1,6 +1,6 @@
 // Tests of the pointer-tree dump, tree table and token comparisons (include/lumoboot/tree_tools.h,
 // src/tree/).
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 
 #include "uri.h"
 
+#include "support/fd_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -258,12 +260,10 @@ TEST(UriInfoParse, ParsedRecordPrintsWithoutItsPassword)
 {
     uri_info r;
     ASSERT_EQ(lumo_xml_parse_uri(&r, "ftp://bob:s3cret@srv1/f"), 0);
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    lumo_uri_info_print(&r);
-    lumo_lib_dump_uri_info(&r);
-    std::fflush(stdout);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = lumo::test::printed([&] {
+        lumo_uri_info_print(&r);
+        lumo_lib_dump_uri_info(&r);
+    });
     EXPECT_EQ(out, " type:" + std::to_string(uri_scheme_kind("ftp")) +
                        "  Scheme:ftp  user:bob  server:srv1  path:/f "
                        "scheme=ftp\nusername=bob\npassword=" LUMO_URI_PASSWORD_MASK

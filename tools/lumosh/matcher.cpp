@@ -78,7 +78,10 @@ std::string masked_uri_word(std::string_view word, const uri_info &uri)
     std::string out(word);
     if (password.empty())
         return out;
-    const std::string needle = ":" + std::string(password) + "@";
+    // Appended, not `":" + std::string(...)`, which GCC 12 at -O3 misreads
+    // as an overlapping copy (-Wrestrict).
+    std::string needle(":");
+    needle.append(password).append("@");
     const std::size_t at = out.find(needle);
     if (at != std::string::npos)
         out.replace(at + 1, password.size(), LUMO_URI_PASSWORD_MASK);

@@ -1,6 +1,7 @@
 // lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
 #include "colour.hpp"
 #include "commands.hpp"
+#include "config_text.hpp"
 #include "diff_lines.hpp"
 #include "files.hpp"
 #include "json_output.hpp"
@@ -49,30 +50,13 @@ const char kDiffUsage[] =
     "\n"
     "Exit status: 0 the texts are the same, 1 they differ, 2 trouble.\n";
 
-bool load_text(const std::string &path, std::string &text, int &status)
-{
-    std::string error;
-    if (!read_input(path, kTextLimit, text, error)) {
-        status = trouble(display_name(path), error);
-        return false;
-    }
-    if (text.find('\0') != std::string::npos) {
-        status = trouble(display_name(path), "contains a zero byte; configuration texts are plain text");
-        return false;
-    }
-    // The library reads only what precedes a newline.
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    return true;
-}
-
 enum class form { lines, store, quiet, json };
 
-int print_stored(const std::string &old_text, const std::string &new_text)
+int print_stored(const config_text &old_text, const config_text &new_text)
 {
     // Every stored line takes at most 99 bytes, one per line of either text.
-    const std::size_t lines = static_cast<std::size_t>(std::count(old_text.begin(), old_text.end(), '\n') +
-                                                       std::count(new_text.begin(), new_text.end(), '\n'));
+    const std::size_t lines = static_cast<std::size_t>(std::count(old_text.view().begin(), old_text.view().end(), '\n') +
+                                                       std::count(new_text.view().begin(), new_text.view().end(), '\n'));
     const std::size_t size = 99 * lines + 1;
     std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
     if (!out)
@@ -171,11 +155,12 @@ int diff_command(int argc, char **argv)
     if (how == form::json && !have_json)
         return refuse_json("diff");
 
-    std::string texts[2];
-    int status = kExitTrouble;
-    for (int i = 0; i < 2; ++i)
-        if (!load_text(paths[i], texts[i], status))
-            return status;
+    config_text texts[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        if (!texts[i].load(paths[i], error))
+            return trouble(display_name(paths[i]), error);
+    }
     const char *old_text = texts[0].c_str(), *new_text = texts[1].c_str();
 
     // One comparison whatever the form: the status comes from its result.

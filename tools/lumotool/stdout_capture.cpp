@@ -1,10 +1,12 @@
 #include "stdout_capture.hpp"
 
+#include "support/unique_fd.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/mman.h> // memfd_create
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,16 +18,6 @@ std::string failed(const char *what)
 {
     return std::string(what) + ": " + std::strerror(errno);
 }
-
-// A descriptor closed when it goes out of scope.
-struct owned_fd {
-    int fd;
-    ~owned_fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 int restore_stdout(int saved)
 {
@@ -66,17 +58,17 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
         error = failed("cannot write");
         return false;
     }
-    owned_fd memory{::memfd_create("lumotool-output", MFD_CLOEXEC)};
-    if (memory.fd < 0) {
+    lumo::unique_fd memory(::memfd_create("lumotool-output", MFD_CLOEXEC));
+    if (memory.get() < 0) {
         error = failed("cannot make room for the output");
         return false;
     }
-    owned_fd saved{::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3)};
-    if (saved.fd < 0) {
+    lumo::unique_fd saved(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (saved.get() < 0) {
         error = failed("standard output");
         return false;
     }
-    if (::dup2(memory.fd, STDOUT_FILENO) < 0) {
+    if (::dup2(memory.get(), STDOUT_FILENO) < 0) {
         error = failed("cannot redirect standard output");
         return false;
     }
@@ -84,7 +76,7 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
     const bool flushed = std::fflush(stdout) == 0;
     const int flush_errno = errno;
     std::clearerr(stdout);
-    if (restore_stdout(saved.fd) < 0) {
+    if (restore_stdout(saved.get()) < 0) {
         // Nothing more can reach the real standard output.
         error = failed("cannot restore standard output");
         return false;
@@ -94,7 +86,7 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
         error = failed("cannot keep the output");
         return false;
     }
-    return read_all(memory.fd, printed, error);
+    return read_all(memory.get(), printed, error);
 }
 
 } // namespace lumotool
