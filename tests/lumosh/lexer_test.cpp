@@ -1,7 +1,7 @@
 // Every type code's lexer, checked through what the argument dump prints for
 // the value it made (so the record layout is proven with the formatters).
 #include "engine.hpp"
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pinfo record of a matched line: context, command text, ids, no_flag and
 // one argument per parameter, checked field by field and through its dump.
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 #include "tree_fixture.hpp"
 
 #include <string>
