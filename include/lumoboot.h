@@ -20,10 +20,15 @@
 
 #include "lumoboot/common.h"
 #include "lumoboot/version.h"
-#include "lumoboot/tree.h"
-#include "lumoboot/tree_check.h"
+/* The base layer: the vocabulary every family uses. */
+#include "lumoboot/types.h"
+#include "lumoboot/byteorder.h"
+#include "lumoboot/bmask.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+/* The families. */
+#include "lumoboot/tree.h"
+#include "lumoboot/tree_check.h"
 #include "lumoboot/values.h"
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"

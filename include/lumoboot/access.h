@@ -1,3 +1,4 @@
+/* Code: src/access/; tests: tests/access/. */
 /* Access restrictions: questions on a user's permitted VSANs, VLANs and
  * interface kinds, and the listing of the permitted VSANs.
  *
@@ -10,7 +11,7 @@
 #define LUMOBOOT_ACCESS_H
 
 #include "lumoboot/common.h"
-#include "lumoboot/tree.h"
+#include "lumoboot/bmask.h"
 #include "lumoboot/values.h"
 
 LUMO_BEGIN_DECLS

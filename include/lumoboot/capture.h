@@ -1,3 +1,5 @@
+/* Code: src/output/buf_printf.cpp, capture_state.cpp; tests:
+ * tests/output/capture_test.cpp, tests/alloc/. */
 /* Output capture: text printed through lumo_buf_printf goes to standard
  * output, or, while capture is on, is appended to one process-wide heap
  * buffer that the caller collects afterwards.

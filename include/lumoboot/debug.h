@@ -1,3 +1,5 @@
+/* Code: src/session/debug_filter.cpp, registers.cpp, log_file.cpp,
+ * log_time.cpp; tests: tests/session/. */
 /* Process-wide values the shell shares through the library: the debug-filter
  * word and its listing, the ASCII-generation counter, the parse-tree root and
  * the submode command history; plus a message log file and a clock reading

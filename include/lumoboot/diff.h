@@ -1,3 +1,5 @@
+/* Code: src/output/config_diff*.{cpp,hpp}; tests:
+ * tests/output/config_diff_*_test.cpp, tests/alloc/. */
 /* Differences between two configuration texts whose lines nest by
  * indentation: each text becomes a tree of lines (two leading spaces per
  * level, everything from four spaces on being the third level), each old line

@@ -1,7 +1,10 @@
-/* Labelled field printers used by the record dumps. Each prints "label:value "
- * to standard output (not through the output capture, not flushed); the
- * skipping printers print nothing at all for an empty value, so a dump shows
- * only the fields that hold something. Labels must not be null. */
+/* Code: src/base/field_printers.cpp (the base layer); tests:
+ * tests/base/field_printers_test.cpp. */
+/* Base layer: the labelled field printers used by the record dumps. Each
+ * prints "label:value " to standard output (not through the output capture,
+ * not flushed); the skipping printers print nothing at all for an empty
+ * value, so a dump shows only the fields that hold something. Labels must not
+ * be null. */
 #ifndef LUMOBOOT_FIELD_PRINT_H
 #define LUMOBOOT_FIELD_PRINT_H
 

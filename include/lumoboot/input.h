@@ -1,3 +1,5 @@
+/* Code: src/session/user_input.cpp, user_timeout_value.cpp; tests:
+ * tests/session/user_input_test.cpp. */
 /* Prompted input: one line of input from the user, with a prompt, an optional
  * time limit, a length limit, an optional validator and a default answer. */
 #ifndef LUMOBOOT_INPUT_H

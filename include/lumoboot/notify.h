@@ -1,3 +1,5 @@
+/* Code: src/session/notify_sessions.cpp, terminal_display.cpp,
+ * messages_status.cpp; tests: tests/session/. */
 /* Session notification and the standard status messages: a notice to every
  * command-line session, a text to the caller's own terminal, and the lines a
  * command prints when its serving process cannot be reached or does not

@@ -1,3 +1,4 @@
+/* Code: src/pinfo/; tests: tests/pinfo/. */
 /* Parameter info: the record of one parsed command (pinfo), its typed
  * argument records (pinfo_arg), the operations on the argument list and the
  * dump of the whole record. The records belong to the caller; the library

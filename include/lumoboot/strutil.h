@@ -1,5 +1,7 @@
-/* Null-tolerant string helpers for fixed-size text fields, heap copies,
- * trimming and number conversions. */
+/* Code: src/base/string_helpers.cpp (the base layer); tests:
+ * tests/base/string_helpers_test.cpp. */
+/* Base layer: null-tolerant string helpers for fixed-size text fields, heap
+ * copies, trimming and number conversions, used by every family. */
 #ifndef LUMOBOOT_STRUTIL_H
 #define LUMOBOOT_STRUTIL_H
 

@@ -1,3 +1,5 @@
+/* Code: src/tree/image_dump.cpp, param_dump.cpp; tests:
+ * tests/tree/tree_dump_test.cpp. */
 /* Debug dump of a tree image: one line per node, parameters decoded by type,
  * children indented under their parent and links named by their target. All
  * output goes straight to standard output (never through output capture). */

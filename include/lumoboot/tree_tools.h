@@ -1,3 +1,5 @@
+/* Code: src/tree/ptr_tree_dump.cpp, token_compare.cpp, subtree_path.cpp,
+ * tree_table.cpp; tests: tests/tree/tree_tools_test.cpp. */
 /* Support for the tools that build tree images: the pointer tree they work
  * on, its dump, the token comparators, the subtree path record and the tree
  * table pairing each module with its .par image file. All printing goes to

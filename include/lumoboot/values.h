@@ -1,3 +1,5 @@
+/* Code: records only, filled by src/pinfo/value_populate.cpp and read by
+ * src/format/; tests: tests/pinfo/, tests/format/. */
 /* Value records of typed arguments: what the value pointer of an argument
  * (pinfo_arg.value) leads to for each type code. All words are host-order;
  * address bytes are in network order. The records belong to the caller. */

@@ -1,5 +1,6 @@
 // The permitted-VSAN listing: a permission mask printed as ranges such as 1-3,5.
 #include "lumoboot/access.h"
+#include "lumoboot/byteorder.h"
 #include "lumoboot/capture.h"
 
 #include <bit>

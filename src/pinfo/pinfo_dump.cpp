@@ -2,7 +2,7 @@
 // printed by the typed value formatters.
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
-#include "lumoboot/tree.h"
+#include "lumoboot/types.h"
 #include "lumoboot/uri.h"
 
 #include <algorithm>

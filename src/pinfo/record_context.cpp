@@ -1,6 +1,6 @@
 // Questions on a whole pinfo record and its argument-less copy.
 #include "lumoboot/pinfo.h"
-#include "lumoboot/tree.h"
+#include "lumoboot/types.h"
 
 #include <algorithm>
 #include <cstring>

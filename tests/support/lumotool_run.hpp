@@ -66,7 +66,7 @@ protected:
         if (setup.terminal) {
             // The tool writes to the terminal; the test reads it back from the
             // other side, raw, so no newline is turned into a CR LF.
-            struct termios raw;
+            struct termios raw{};
             cfmakeraw(&raw);
             pid = forkpty(&terminal, nullptr, &raw, nullptr);
         } else {

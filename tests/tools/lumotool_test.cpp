@@ -509,6 +509,12 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(st.st_mode & 07777, 0644 & ~mask);
+    // A replaced image keeps its permissions.
+    ASSERT_EQ(chmod(path("target.par").c_str(), 0640), 0);
+    r = run({"tree", "build", path("big.tree"), "-o", path("target.par")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(stat(path("target.par").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 
     // The output may not be the description, by name, link or symlink.
     ASSERT_EQ(link(path("big.tree").c_str(), path("hard.tree").c_str()), 0);

@@ -114,47 +114,36 @@ std::string display_name(const std::string &path)
 bool read_input(const std::string &path, const input_limit &limit, std::string &contents, std::string &error,
                 file_identity *identity)
 {
+    // Whatever the user redirected to standard input is taken on purpose; a
+    // named file only when it is a regular file or a pipe.
+    const bool named = path != kStandardStream;
     struct stat st;
-    if (path == kStandardStream) {
-        // Whatever the user redirected is taken on purpose; the limit still holds.
-        if (::fstat(STDIN_FILENO, &st) != 0) {
-            error = errno_text("cannot read", errno);
+    lumo::unique_fd opened;
+    if (named) {
+        // Look before opening: opening a device can have effects of its own.
+        if (::stat(path.c_str(), &st) != 0) {
+            error = errno_text("cannot open", errno);
             return false;
         }
-        if (S_ISDIR(st.st_mode)) {
-            error = "is a directory";
-            return false;
-        }
-        const bool regular = S_ISREG(st.st_mode);
-        if (regular && static_cast<std::uintmax_t>(st.st_size) > limit.bytes) {
-            error = too_large(limit);
-            return false;
-        }
-        if (identity)
-            *identity = {};
-        return read_to_end(STDIN_FILENO, regular ? static_cast<std::size_t>(st.st_size) : 0, limit, contents,
-                           error);
+        if (readable_kind(st.st_mode)) {
+            opened.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+            if (!opened) {
+                error = errno_text("cannot open", errno);
+                return false;
+            }
+        } // else refused below, never opened
     }
-    // Look before opening: opening a device can have effects of its own.
-    if (::stat(path.c_str(), &st) != 0) {
-        error = errno_text("cannot open", errno);
-        return false;
-    }
-    if (!readable_kind(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file or a pipe";
-        return false;
-    }
-    lumo::unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd) {
-        error = errno_text("cannot open", errno);
-        return false;
-    }
+    const int fd = named ? opened.get() : STDIN_FILENO;
     // What was opened is what is read, even if the name was changed meanwhile.
-    if (::fstat(fd.get(), &st) != 0) {
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
         error = errno_text("cannot read", errno);
         return false;
     }
-    if (!readable_kind(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+        error = "is a directory";
+        return false;
+    }
+    if (named && !readable_kind(st.st_mode)) {
         error = "is not a regular file or a pipe";
         return false;
     }
@@ -164,14 +153,15 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
         return false;
     }
     if (identity)
-        *identity = {true, st.st_dev, st.st_ino};
-    return read_to_end(fd.get(), regular ? static_cast<std::size_t>(st.st_size) : 0, limit, contents, error);
+        *identity = named ? file_identity{true, st.st_dev, st.st_ino} : file_identity{};
+    return read_to_end(fd, regular ? static_cast<std::size_t>(st.st_size) : 0, limit, contents, error);
 }
 
 bool replace_file(const std::string &path, const void *data, std::size_t size, const file_identity &input,
                   std::string &error)
 {
     struct stat st;
+    mode_t mode = new_file_mode();
     if (::stat(path.c_str(), &st) == 0) {
         if (input.known && st.st_dev == input.device && st.st_ino == input.inode) {
             error = "is the input; give another output file";
@@ -182,6 +172,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
             error = "is not a regular file (use -o - for standard output)";
             return false;
         }
+        mode = st.st_mode & 07777; // the new image keeps the old one's permissions
     } else if (errno != ENOENT) {
         error = errno_text("cannot create", errno);
         return false;
@@ -202,7 +193,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
         ::unlink(temporary.c_str());
         return false;
     };
-    if (::fchmod(fd.get(), new_file_mode()) != 0)
+    if (::fchmod(fd.get(), mode) != 0)
         return fail("cannot create");
     if (!write_all(fd.get(), static_cast<const char *>(data), size))
         return fail("cannot write");

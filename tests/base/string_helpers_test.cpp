@@ -1,8 +1,8 @@
-// Tests of the string helpers (include/lumoboot/strutil.h, src/format/string_helpers.cpp).
-#include "support/text_cat.hpp"
-#include <lumoboot.h>
-
+// Tests of the string helpers (include/lumoboot/strutil.h, src/base/string_helpers.cpp).
 #include "support/fd_capture.hpp"
+#include "support/text_cat.hpp"
+
+#include <lumoboot.h>
 
 #include <gtest/gtest.h>
 

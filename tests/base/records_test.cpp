@@ -1,4 +1,5 @@
-// Tests of the base vocabulary: type codes, image records, big-endian accessors, bit masks.
+// Tests of the base vocabulary (include/lumoboot/types.h, byteorder.h, bmask.h; src/base/) and of
+// the image record layout of tree.h.
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Bit-mask helpers of the base layer.
-#include "lumoboot/tree.h"
+#include "lumoboot/bmask.h"
 
 extern "C" LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value) noexcept
 {

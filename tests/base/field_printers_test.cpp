@@ -1,5 +1,5 @@
 // Tests of the labelled field printers (include/lumoboot/field_print.h,
-// src/tree/field_printers.cpp).
+// src/base/field_printers.cpp).
 #include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
