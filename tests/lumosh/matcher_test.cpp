@@ -1,3 +1,4 @@
+// Tests of lumosh's line matching against a tree (tools/lumosh/matcher.cpp).
 #include "tree_fixture.hpp"
 
 #include <string>
@@ -6,7 +7,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 show  help="Show information"
   version  help="Software version" func=show_version terminal
   vsan  name=show_vsan help="VSAN information" func=show_vsan terminal token_id=7
@@ -55,7 +56,7 @@ std::string status_name(match_status s)
 
 TEST(Matcher, TableOfLines)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     const std::vector<case_row> cases = {
         {"", match_status::empty, 0, {}},
         {"   \t ", match_status::empty, 0, {}},
