@@ -105,7 +105,7 @@ TEST(Matcher, TableOfLines)
 
 TEST(Matcher, LeadingNo)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "no shut", m);
     EXPECT_EQ(m.status(), match_status::complete);
@@ -143,7 +143,7 @@ shutdown  terminal
 
 TEST(Matcher, StartNodeSubmodeAndServingNode)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "conf zone z1", m);
     ASSERT_EQ(m.status(), match_status::complete);
@@ -162,7 +162,7 @@ TEST(Matcher, StartNodeSubmodeAndServingNode)
 
 TEST(Matcher, LineParameterTakesTheRestAsTyped)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "show vsan 5 pipe include  a  \"b c\"  show  ", m);
     ASSERT_EQ(m.status(), match_status::complete);

@@ -51,9 +51,9 @@ lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &
     if (lumo_xml_parse_uri(&info, buf) != 0)
         return {};
     // Only a field filled to its limit may have been cut: split again to see.
-    const bool maybe_cut = std::strlen(info.scheme) == kSchemeMax || std::strlen(info.user) == kUserMax ||
-                           std::strlen(info.password) == kPasswordMax || std::strlen(info.server) == kServerMax ||
-                           std::strlen(info.path) == kPathMax;
+    const bool maybe_cut = std::strlen(info.scheme) == scheme_max || std::strlen(info.user) == user_max ||
+                           std::strlen(info.password) == password_max || std::strlen(info.server) == server_max ||
+                           std::strlen(info.path) == path_max;
     if (maybe_cut && !components_fit(buf)) {
         lumo::uri::wipe(&info, sizeof info);
         return {};
