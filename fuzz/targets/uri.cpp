@@ -72,7 +72,7 @@ split_parts split_usual(const std::string &text, unsigned flags)
     uri_context context;
     context.tag = URI_CONTEXT_TAG;
     context.size = sizeof context;
-    LUMO_FUZZ_CHECK(strarena_init(context.storage, 10, sizeof context.storage) == 0);
+    LUMO_FUZZ_CHECK(strarena_init(context.storage, URI_CONTEXT_TEXTS, sizeof context.storage) == 0);
     const int rc = uri_split(text.c_str(), &context, flags);
     return parts_of(&context, rc);
 }
@@ -85,11 +85,22 @@ bool all_empty(const split_parts &p)
     return true;
 }
 
+constexpr std::array<std::size_t, 6> stored_max = {URI_SPLIT_SCHEME_MAX,   URI_SPLIT_USER_MAX,
+                                                   URI_SPLIT_PASSWORD_MAX, URI_SPLIT_HOST_MAX,
+                                                   URI_SPLIT_PORT_MAX,     URI_SPLIT_PATH_MAX};
+
 // The components of a successful split are the text cut at its delimiters:
 // scheme ":" then either the path alone or "//" authority path, where the
 // authority is [user [":" password] "@"] (host | "[" host "]") [":" port].
+// A component at its stored limit may have been cut, which the partition
+// cannot tell apart from other splits: then only the limits are checked.
 void check_partition(std::string_view text, const split_parts &p)
 {
+    for (std::size_t i = 0; i < p.text.size(); ++i)
+        LUMO_FUZZ_CHECK(p.text[i].size() <= stored_max[i]);
+    for (std::size_t i = 0; i < p.text.size(); ++i)
+        if (p.text[i].size() == stored_max[i])
+            return;
     const auto &[scheme, user, password, host, port, path] = p.text;
     std::string_view rest = text;
     if (!scheme.empty()) {
@@ -189,8 +200,8 @@ void check_splitter(const std::string &text, std::uint16_t flags, const block_la
 {
     usual = split_usual(text, URI_SPLIT_REFERENCE);
     LUMO_FUZZ_CHECK(usual.rc >= URI_OK && usual.rc <= URI_ERR_STORAGE);
-    // Six short texts always fit the usual block.
-    LUMO_FUZZ_CHECK(usual.rc != URI_ERR_STORAGE || text.size() > 900);
+    // The usual block holds every split, long components cut.
+    LUMO_FUZZ_CHECK(usual.rc != URI_ERR_STORAGE);
     if (usual.rc == URI_OK)
         check_partition(text, usual);
     else

@@ -33,6 +33,24 @@ struct components {
     std::array<string_view, component_count> text{};
 };
 
+// The longest text stored of each component, in component order.
+constexpr std::array<std::size_t, component_count> stored_max = {
+    URI_SPLIT_SCHEME_MAX, URI_SPLIT_USER_MAX, URI_SPLIT_PASSWORD_MAX,
+    URI_SPLIT_HOST_MAX,   URI_SPLIT_PORT_MAX, URI_SPLIT_PATH_MAX,
+};
+
+// Every split fits the usual block, however long its components.
+constexpr std::size_t stored_bytes_at_most()
+{
+    std::size_t total = 0;
+    for (std::size_t max : stored_max)
+        total += max + 1;
+    return total;
+}
+static_assert(component_count == URI_SPLIT_TEXTS);
+static_assert(stored_bytes_at_most() <=
+              URI_CONTEXT_SIZE - URI_CONTEXT_HEADER - uri_internal::arena_header - 4 * URI_CONTEXT_TEXTS);
+
 bool is_alpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -244,8 +262,8 @@ extern "C" int uri_split(const char *text, void *context, unsigned int flags) no
         return rc;
     if (store.capacity() < component_count)
         return URI_ERR_STORAGE;
-    for (string_view part : parts.text) {
-        if (!store.add(storage, part)) {
+    for (unsigned i = 0; i < component_count; ++i) {
+        if (!store.add(storage, parts.text[i].substr(0, stored_max[i]))) {
             store.clear(storage);
             return URI_ERR_STORAGE;
         }

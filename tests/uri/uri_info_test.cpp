@@ -128,6 +128,32 @@ TEST(UriInfoParse, CutsAtTheParseLimits)
     EXPECT_EQ(std::string(r.path), path.substr(0, 255));
 }
 
+// However long the URI, it parses and its fields are cut at the record's
+// limits: at and around the length where its components used to outgrow the
+// splitter's storage, and far beyond it.
+TEST(UriInfoParse, AnyLengthOfUriParsesAndIsCut)
+{
+    for (const std::size_t path_length : {900u, 930u, 940u, 945u, 946u, 947u, 948u, 950u, 960u, 1000u, 100000u}) {
+        SCOPED_TRACE(path_length);
+        const std::string path = "/" + std::string(path_length - 1, 'd');
+        const std::string uri = "ftp://bob:pw@srv1:21" + path;
+        uri_info r = filled_record();
+        ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
+        EXPECT_EQ(std::string(r.server), "srv1");
+        EXPECT_EQ(r.port, 21);
+        EXPECT_EQ(std::string(r.path), path.substr(0, 255));
+    }
+    const std::string huge(20000, 'x');
+    const std::string uri = "ftp://" + huge + ":" + huge + "@" + huge + ":21/" + huge;
+    uri_info r = filled_record();
+    ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
+    EXPECT_EQ(std::string(r.user), huge.substr(0, 31));
+    EXPECT_EQ(std::string(r.password), huge.substr(0, 31));
+    EXPECT_EQ(std::string(r.server), huge.substr(0, 64));
+    EXPECT_EQ(r.port, 21);
+    EXPECT_EQ(std::string(r.path), "/" + huge.substr(0, 254));
+}
+
 TEST(UriInfoPopulate, FillsPartsAndKeepsVrf)
 {
     uri_info r = filled_record();

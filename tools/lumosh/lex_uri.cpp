@@ -8,6 +8,8 @@
 
 #include <uri.h>
 
+#include "uri/secret_wipe.hpp"
+
 #include <cstring>
 #include <string>
 
@@ -32,9 +34,7 @@ bool components_fit(const char *text)
                      std::strlen(uri_split_host(&ctx)) <= kServerMax &&
                      std::strlen(uri_split_path(&ctx)) <= kPathMax;
     // The context held the password; leave no copy of it on the stack.
-    volatile unsigned char *p = ctx.storage;
-    for (std::size_t i = 0; i < sizeof ctx.storage; ++i)
-        p[i] = 0;
+    lumo::uri::wipe(&ctx, sizeof ctx);
     return fit;
 }
 
@@ -47,12 +47,17 @@ lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &
     char buf[kTextValueSize];
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\0';
-    if (!components_fit(buf))
-        return {};
-    uri_info info{};
+    uri_info &info = out.uri;
     if (lumo_xml_parse_uri(&info, buf) != 0)
         return {};
-    out.uri = info;
+    // Only a field filled to its limit may have been cut: split again to see.
+    const bool maybe_cut = std::strlen(info.scheme) == kSchemeMax || std::strlen(info.user) == kUserMax ||
+                           std::strlen(info.password) == kPasswordMax || std::strlen(info.server) == kServerMax ||
+                           std::strlen(info.path) == kPathMax;
+    if (maybe_cut && !components_fit(buf)) {
+        lumo::uri::wipe(&info, sizeof info);
+        return {};
+    }
     return {true};
 }
 

@@ -47,7 +47,12 @@ std::string_view rest_of_line(std::string_view line, std::span<const token> toke
 
 bool needs_quotes(std::string_view text)
 {
-    return text.empty() || text.find_first_of(" \t\"\\") != std::string_view::npos;
+    if (text.empty())
+        return true;
+    for (char c : text)
+        if (is_blank(c) || c == '"' || c == '\\')
+            return true;
+    return false;
 }
 
 void append_value_text(std::string &out, std::string_view text)

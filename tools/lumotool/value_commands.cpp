@@ -4,6 +4,7 @@
 #include "numbers.hpp"
 #include "options.hpp"
 #include "printable.hpp"
+#include "vsan_list.hpp"
 
 #include <lumoboot.h>
 #include <uri.h>
@@ -125,15 +126,6 @@ void print_uri_json(const uri_info &info)
 }
 #endif
 
-bool parse_vsan(std::string_view text, unsigned &out)
-{
-    const auto v = parse_number(text);
-    if (!v || *v < 0 || *v > 4095)
-        return false;
-    out = static_cast<unsigned>(*v);
-    return true;
-}
-
 // A record field as lumotool shows it: control characters escaped.
 template <std::size_t N>
 void print_field(const char *label, const char (&field)[N])
@@ -168,29 +160,9 @@ int vsans_command(int argc, char **argv)
     if (!single_operand(argc, argv, kVsansUsage, "one list, such as 1-3,5,4095", list, as_json, status))
         return status;
     bmask mask;
-    std::memset(&mask, 0, sizeof mask);
-    mask.size = 512;
-    std::string_view rest = list;
-    if (rest.empty())
-        return trouble("vsans", "empty list");
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        if (comma != std::string_view::npos && rest.empty())
-            return trouble("vsans", "the list ends with a comma");
-        const std::size_t dash = item.find('-');
-        unsigned lo = 0, hi = 0;
-        if (!parse_vsan(item.substr(0, dash), lo) ||
-            (dash != std::string_view::npos && !parse_vsan(item.substr(dash + 1), hi)))
-            return trouble("vsans", "bad item '" + std::string(item) + "' (VSANs are 0 to 4095)");
-        if (dash == std::string_view::npos)
-            hi = lo;
-        if (lo > hi)
-            return trouble("vsans", "bad range '" + std::string(item) + "': the first number is above the last");
-        for (unsigned v = lo; v <= hi; ++v)
-            mask.bytes[v / 8] |= static_cast<unsigned char>(0x80u >> (v % 8));
-    }
+    std::string error;
+    if (!parse_vsan_list(list, mask, error))
+        return trouble("vsans", error);
     if (as_json) {
 #ifdef LUMOTOOL_HAVE_JSON
         return print_vsans_json(mask);

@@ -41,6 +41,18 @@ typedef struct uri_context {
 #define URI_SPLIT_TEXTS 6     /* texts one split stores: the six components */
 #define URI_CONTEXT_TEXTS 10  /* the usual count, with room to spare */
 
+/* The longest text of each component a split stores: a longer component is
+ * cut there. The limits leave callers that keep fields of a few hundred
+ * bytes everything they can use, and together they fit the usual block (a
+ * URI_CONTEXT_SIZE block prepared for URI_CONTEXT_TEXTS texts), so every URI
+ * the grammar accepts splits there however long its components are. */
+#define URI_SPLIT_SCHEME_MAX 63
+#define URI_SPLIT_USER_MAX 127
+#define URI_SPLIT_PASSWORD_MAX 127
+#define URI_SPLIT_HOST_MAX 255
+#define URI_SPLIT_PORT_MAX 31
+#define URI_SPLIT_PATH_MAX 319
+
 /* Flags of uri_split. */
 #define URI_SPLIT_REFERENCE 1u /* also accept a reference without a scheme */
 
@@ -52,7 +64,7 @@ typedef struct uri_context {
 #define URI_ERR_AUTHORITY 4 /* control character, space or stray bracket in the authority */
 #define URI_ERR_BRACKET 5   /* "[" of an IP literal without its "]" */
 #define URI_ERR_HOST 6      /* malformed IP literal, or text after its "]" */
-#define URI_ERR_STORAGE 7   /* the components do not fit the string storage */
+#define URI_ERR_STORAGE 7   /* the (cut) components do not fit a smaller string storage */
 
 /* A fixed, never null text naming the URI_ code `code` (URI_OK included), or
  * "unknown error" for a number that is none of them. The text holds no part
@@ -84,7 +96,8 @@ int strarena_init(void *area, unsigned int count, size_t size) URI_NOEXCEPT;
  * The userinfo ends at the last "@" of the authority and splits at its first
  * ":"; a host in brackets is an IPv6 or future IP literal, handed on without
  * its brackets; the port is handed on as written; the path keeps its query
- * and fragment. With URI_SPLIT_REFERENCE in `flags`, a text without a scheme
+ * and fragment. Each component is stored cut to its URI_SPLIT_..._MAX
+ * characters. With URI_SPLIT_REFERENCE in `flags`, a text without a scheme
  * (such as "//host/path" or "dir/file") is accepted too. Returns URI_OK, or an
  * URI_ERR_ code; after a failure every accessor gives an empty text. */
 int uri_split(const char *text, void *context, unsigned int flags) URI_NOEXCEPT;
