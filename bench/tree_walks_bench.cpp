@@ -4,6 +4,7 @@
 // levels that has 2^30 paths: `ratio` below 1 means the library is faster.
 #include "paired_timing.hpp"
 #include "support/plain_cycle_check.hpp"
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ tree_image wide_image(unsigned nodes)
     std::vector<unsigned> level(nodes), first_of_level{0};
     img.add("n0");
     for (unsigned i = 1; i < nodes; ++i) {
-        img.add("n" + std::to_string(i));
+        img.add(lumo::test::cat("n", std::to_string(i)));
         const unsigned parent = (i - 1) / 8;
         level[i] = level[parent] + 1;
         if (level[i] == first_of_level.size())
@@ -57,7 +58,7 @@ tree_image deep_image(unsigned nodes)
         unsigned parent = i - 1 - std::min<unsigned>(i - 1, rng() % 3);
         while (level[parent] >= 30)
             parent = rng() % i;
-        img.add("d" + std::to_string(i));
+        img.add(lumo::test::cat("d", std::to_string(i)));
         img.attach(static_cast<std::uint16_t>(parent), static_cast<std::uint16_t>(i));
         level.push_back(level[parent] + 1);
     }
@@ -73,7 +74,7 @@ tree_image linked_image(unsigned nodes)
     std::vector<unsigned> level(nodes), first_of_level{0};
     img.add("k0");
     for (unsigned i = 1; i < nodes; ++i) {
-        img.add("k" + std::to_string(i));
+        img.add(lumo::test::cat("k", std::to_string(i)));
         const unsigned parent = (i - 1) / 96;
         level[i] = level[parent] + 1;
         if (level[i] == first_of_level.size())

@@ -19,10 +19,16 @@
 #define LUMOBOOT_H
 
 #include "lumoboot/common.h"
-#include "lumoboot/tree.h"
-#include "lumoboot/tree_check.h"
+#include "lumoboot/version.h"
+/* The base layer: the vocabulary every family uses. */
+#include "lumoboot/types.h"
+#include "lumoboot/byteorder.h"
+#include "lumoboot/bmask.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/field_print.h"
+/* The families. */
+#include "lumoboot/tree.h"
+#include "lumoboot/tree_check.h"
 #include "lumoboot/values.h"
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
@@ -38,6 +44,5 @@
 #include "lumoboot/input.h"
 #include "lumoboot/notify.h"
 #include "lumoboot/debug.h"
-#include "lumoboot/diff.h"
 
 #endif

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
+
+#include "support/fd_capture.hpp"
 
 namespace lumo::fuzz {
 
@@ -79,51 +80,22 @@ inline void discard_stdout()
 // Sends standard output to an anonymous memory file for the rest of the
 // run, so that a target can compare what a function printed with what it
 // should print. Each use of `printed` starts the file over; without such a
-// file (memfd_create refused) standard output goes to /dev/null and `printed`
-// answers false, so the target checks what it can without it.
+// file standard output is left alone and `printed` answers false, so the
+// target checks what it can without it.
 class stdout_capture {
 public:
-    stdout_capture()
-    {
-        std::fflush(stdout);
-        fd_ = ::memfd_create("lumo-fuzz-stdout", MFD_CLOEXEC);
-        if (fd_ < 0) {
-            discard_stdout();
-            return;
-        }
-        ::dup2(fd_, STDOUT_FILENO);
-    }
-
     // Runs `body` and sets `out` to what it printed on standard output.
     template <typename F>
     bool printed(std::string &out, F &&body)
     {
-        std::fflush(stdout);
-        if (fd_ >= 0) {
-            (void)::ftruncate(STDOUT_FILENO, 0);
-            std::fseek(stdout, 0, SEEK_SET);
-        }
+        capture_.take();
         body();
-        std::fflush(stdout);
-        out.clear();
-        if (fd_ < 0)
-            return false;
-        const off_t end = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
-        if (end < 0)
-            return false;
-        out.resize(static_cast<std::size_t>(end));
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::pread(STDOUT_FILENO, out.data() + got, out.size() - got, static_cast<off_t>(got));
-            if (n <= 0)
-                return false;
-            got += static_cast<std::size_t>(n);
-        }
-        return true;
+        out = capture_.take();
+        return capture_.ok();
     }
 
 private:
-    int fd_ = -1;
+    lumo::test::fd_capture capture_{STDOUT_FILENO};
 };
 
 } // namespace lumo::fuzz

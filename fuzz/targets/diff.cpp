@@ -26,8 +26,8 @@ namespace ref = lumo::test::reference;
 
 namespace {
 
-constexpr char kGuard = '\x7f';
-constexpr std::size_t kGuardBytes = 16;
+constexpr char guard_byte = '\x7f';
+constexpr std::size_t guard_bytes = 16;
 
 std::optional<lumo::fuzz::stdout_capture> capture;
 
@@ -42,9 +42,9 @@ std::size_t lines_of(const char *text)
 void check_store(const char *old_text, const char *new_text, bool same)
 {
     const std::size_t room = 99 * (lines_of(old_text) + lines_of(new_text)) + 1;
-    const std::size_t size = room + kGuardBytes;
+    const std::size_t size = room + guard_bytes;
     const std::unique_ptr<char[]> out(new char[size]);
-    std::memset(out.get(), kGuard, size);
+    std::memset(out.get(), guard_byte, size);
     store_lumo_diff(old_text, new_text, out.get());
 
     const void *end = std::memchr(out.get(), '\0', size);
@@ -52,14 +52,14 @@ void check_store(const char *old_text, const char *new_text, bool same)
         // Nothing at all is written, not even a terminator.
         LUMO_FUZZ_CHECK(end == nullptr);
         for (std::size_t i = 0; i < size; ++i)
-            LUMO_FUZZ_CHECK(out[i] == kGuard);
+            LUMO_FUZZ_CHECK(out[i] == guard_byte);
         return;
     }
     LUMO_FUZZ_CHECK(end != nullptr);
     const std::size_t len = static_cast<std::size_t>(static_cast<const char *>(end) - out.get());
     LUMO_FUZZ_CHECK(len < room);
     for (std::size_t i = len + 1; i < size; ++i)
-        LUMO_FUZZ_CHECK(out[i] == kGuard);
+        LUMO_FUZZ_CHECK(out[i] == guard_byte);
 
     const std::string stored(out.get(), len);
     LUMO_FUZZ_CHECK(stored == ref::diff_stored(old_text, new_text));

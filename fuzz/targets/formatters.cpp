@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,7 +41,7 @@ namespace {
 
 std::optional<lumo::fuzz::stdout_capture> capture;
 
-constexpr std::uint32_t kCodes[] = {
+constexpr std::uint32_t type_codes[] = {
     TYPE_NONE,          TYPE_STRING,          TYPE_LINE,        TYPE_URI,          TYPE_DNS_NAME,
     TYPE_USERATHOST,    TYPE_LEN_VAL,         TYPE_IP,          TYPE_IPV4,         TYPE_IPV6,
     TYPE_IPV4_OR_V6,    TYPE_INET_NAME,       TYPE_INT,         TYPE_INT_RANGE,    TYPE_HEX,
@@ -48,8 +49,8 @@ constexpr std::uint32_t kCodes[] = {
     TYPE_MAC,           TYPE_WWN,             TYPE_LUN,         TYPE_VSAN,         TYPE_VSAN_RANGE,
     TYPE_VSAN_MULTI_RANGE, TYPE_GUID,         TYPE_FC_ID,       TYPE_COMMUNITY,
 };
-constexpr std::size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
-static_assert(kCodeCount == 29);
+constexpr std::size_t code_count = sizeof type_codes / sizeof type_codes[0];
+static_assert(code_count == 29);
 
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char *fmt, ...)
@@ -126,20 +127,49 @@ std::string guid_text(const guid &g)
                   b[5], b[6], b[7]);
 }
 
-std::string integer_multi_text(const integer_multi_range &r)
+// A multi-range record of exactly the size its count needs, pairs and all:
+// the count, taken from the value bytes, stays below 256 so that records
+// holding more pairs than the declared array are met as often as smaller
+// ones.
+template <typename Record, typename Pair>
+block multi_range_record(std::span<const std::uint8_t> from)
+{
+    constexpr std::size_t count_at = offsetof(Record, count);
+    std::uint32_t count = 0;
+    if (from.size() >= count_at + sizeof count)
+        std::memcpy(&count, from.data() + count_at, sizeof count);
+    count %= 256;
+    block b(from, offsetof(Record, range) + count * sizeof(Pair));
+    std::memcpy(b.bytes.get() + count_at, &count, sizeof count);
+    return b;
+}
+
+template <typename Record, typename Pair>
+Pair pair_of(const Record *record, std::uint32_t i)
+{
+    Pair p;
+    std::memcpy(&p, reinterpret_cast<const unsigned char *>(record) + offsetof(Record, range) + i * sizeof p,
+                sizeof p);
+    return p;
+}
+
+std::string integer_multi_text(const integer_multi_range *record)
 {
     std::string s;
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(r.count, LUMO_MULTI_RANGE_MAX_PAIRS); ++i)
-        s += format("%s %d - %d", i ? "," : "", static_cast<int>(r.range[i].low), static_cast<int>(r.range[i].high));
+    for (std::uint32_t i = 0; i < record->count; ++i) {
+        const auto r = pair_of<integer_multi_range, integer_range>(record, i);
+        s += format("%s %d - %d", i ? "," : "", static_cast<int>(r.low), static_cast<int>(r.high));
+    }
     return s;
 }
 
-std::string hex_multi_text(const hex_multi_range &r)
+std::string hex_multi_text(const hex_multi_range *record)
 {
     std::string s;
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(r.count, LUMO_MULTI_RANGE_MAX_PAIRS); ++i)
-        s += format("%s 0x%x - 0x%x", i ? "," : "", static_cast<unsigned>(r.range[i].low),
-                    static_cast<unsigned>(r.range[i].high));
+    for (std::uint32_t i = 0; i < record->count; ++i) {
+        const auto r = pair_of<hex_multi_range, hex_range>(record, i);
+        s += format("%s 0x%x - 0x%x", i ? "," : "", static_cast<unsigned>(r.low), static_cast<unsigned>(r.high));
+    }
     return s;
 }
 
@@ -199,12 +229,10 @@ void check_numbers(std::span<const std::uint8_t> v)
     check_printed(format("0x%x - 0x%x\n", static_cast<unsigned>(h->low), static_cast<unsigned>(h->high)),
                   [&] { print_hex_range(h); });
 
-    block imr = record<integer_multi_range>(v);
-    check_printed(integer_multi_text(*imr.as<integer_multi_range>()),
-                  [&] { print_integer_multi_range(imr.as<integer_multi_range>()); });
-    block hmr = record<hex_multi_range>(v);
-    check_printed(hex_multi_text(*hmr.as<hex_multi_range>()),
-                  [&] { print_hex_multi_range(hmr.as<hex_multi_range>()); });
+    block imr = multi_range_record<integer_multi_range, integer_range>(v);
+    check_printed(integer_multi_text(imr.as<integer_multi_range>()), [&] { print_integer_multi_range(imr.as<integer_multi_range>()); });
+    block hmr = multi_range_record<hex_multi_range, hex_range>(v);
+    check_printed(hex_multi_text(hmr.as<hex_multi_range>()), [&] { print_hex_multi_range(hmr.as<hex_multi_range>()); });
 }
 
 void check_bytes(std::span<const std::uint8_t> v, std::int32_t hex_count)
@@ -334,11 +362,11 @@ block value_record(std::uint32_t code, std::span<const std::uint8_t> v, const st
         return record<integer_range>(v);
     case TYPE_INT_MULTI_RANGE:
     case TYPE_VSAN_MULTI_RANGE:
-        return record<integer_multi_range>(v);
+        return multi_range_record<integer_multi_range, integer_range>(v);
     case TYPE_HEX_RANGE:
         return record<hex_range>(v);
     case TYPE_HEX_MULTI_RANGE:
-        return record<hex_multi_range>(v);
+        return multi_range_record<hex_multi_range, hex_range>(v);
     case TYPE_INTERFACE:
         return record<intf>(v);
     case TYPE_INTERFACE_RANGE:
@@ -409,12 +437,12 @@ std::string expected_arg(const pinfo_arg &arg)
         return s + "Hex :" + format("0x%x", static_cast<unsigned>(w));
     }
     case TYPE_INT_MULTI_RANGE:
-        return s + "Int Multi Range: " + integer_multi_text(*static_cast<const integer_multi_range *>(p));
+        return s + "Int Multi Range: " + integer_multi_text(static_cast<const integer_multi_range *>(p));
     case TYPE_HEX_RANGE: {
         const auto *r = static_cast<const hex_range *>(p);
         return s + "Hex Range:" + format("0x%x - 0x%x\n", static_cast<unsigned>(r->low), static_cast<unsigned>(r->high));
     }
-    case TYPE_HEX_MULTI_RANGE: return s + "Hex Range:" + hex_multi_text(*static_cast<const hex_multi_range *>(p));
+    case TYPE_HEX_MULTI_RANGE: return s + "Hex Range:" + hex_multi_text(static_cast<const hex_multi_range *>(p));
     case TYPE_INTERFACE: return s + "Ifindex: " + taken(print_interface_to_str(static_cast<const intf *>(p))) + mask;
     case TYPE_INTERFACE_RANGE:
         return s + "Ifindex Range : " + interface_range_text(*static_cast<const intf_range *>(p)) + mask;
@@ -424,7 +452,7 @@ std::string expected_arg(const pinfo_arg &arg)
     case TYPE_VSAN: return s + "Vsan:" + word_int(p);
     case TYPE_VSAN_RANGE: return s + "Vsan Range: " + range_int(p);
     case TYPE_VSAN_MULTI_RANGE:
-        return s + "Vsan Multi Range: " + integer_multi_text(*static_cast<const integer_multi_range *>(p));
+        return s + "Vsan Multi Range: " + integer_multi_text(static_cast<const integer_multi_range *>(p));
     case TYPE_GUID: return s + "GUID: " + guid_text(*static_cast<const guid *>(p));
     case TYPE_FC_ID: return s + "Fcid : " + hex_text(bytes, 4);
     case TYPE_COMMUNITY: {
@@ -483,7 +511,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     input in(data, size);
-    const unsigned pick = in.u8() % (kCodeCount + 1);
+    const unsigned pick = in.u8() % (code_count + 1);
     const std::uint32_t random_code = in.be32();
     const std::uint8_t flags = in.u8();
     const std::uint32_t addr_type = in.be32();
@@ -505,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     pinfo_arg arg;
     arg.token_id = token_id;
-    arg.type = pick < kCodeCount ? kCodes[pick] : random_code;
+    arg.type = pick < code_count ? type_codes[pick] : random_code;
     arg.intf_mask = intf_mask;
     arg.addr_type = (flags & 0x02) ? static_cast<std::uint32_t>(TYPE_IPV4) : addr_type;
     block value = value_record(arg.type, v, text);

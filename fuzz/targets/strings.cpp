@@ -25,12 +25,12 @@ using lumo::fuzz::input;
 
 namespace {
 
-constexpr char kFill = 'Z'; // marks bytes a call must not write
+constexpr char fill_byte = 'Z'; // marks bytes a call must not write
 
 std::unique_ptr<char[]> block(std::size_t size)
 {
     std::unique_ptr<char[]> p(new char[size]);
-    std::memset(p.get(), kFill, size);
+    std::memset(p.get(), fill_byte, size);
     return p;
 }
 
@@ -52,7 +52,7 @@ void check_copies(const std::string &src, bool null_src, std::size_t n)
         if (null_src) {
             LUMO_FUZZ_CHECK(dst[0] == '\0');
             for (std::size_t i = 1; i < n; ++i)
-                LUMO_FUZZ_CHECK(dst[i] == kFill);
+                LUMO_FUZZ_CHECK(dst[i] == fill_byte);
         } else {
             const std::size_t kept = std::min(src.size(), n - 1);
             LUMO_FUZZ_CHECK(std::memcmp(dst.get(), src.data(), kept) == 0);
@@ -82,7 +82,7 @@ void check_append(const std::string &a, const std::string &b, bool null_src, int
             LUMO_FUZZ_CHECK(dst[i] == '\0');
     } else {
         for (std::size_t i = a.size() + 1; i < size; ++i)
-            LUMO_FUZZ_CHECK(dst[i] == kFill);
+            LUMO_FUZZ_CHECK(dst[i] == fill_byte);
     }
 }
 

@@ -89,7 +89,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
                                                                                  : line.find_first_not_of(' ');
     const std::string body = line.substr(indent);
     const std::string token = body.substr(0, body.find(' '));
-    static const char *const kWords[] = {"terminal", "submode", "param=INT:1..10", "param=STRING:8",
+    static const char *const words[] = {"terminal", "submode", "param=INT:1..10", "param=STRING:8",
                                          "param_help=x", "help=\"a b\"", "name=n", "perm=0-3",
                                          "intf_mask=0x1", "token_id=-1", "prompt=p"};
     std::string added;
@@ -104,7 +104,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
         added = std::string(indent + pick(2) * 2, ' ') + "-> " + token;
         break;
     default: // one more attribute on the line
-        added = line + " " + kWords[pick(sizeof kWords / sizeof kWords[0])];
+        added = line + " " + words[pick(sizeof words / sizeof words[0])];
         break;
     }
     // Inserted after the chosen line, or in its place for a new attribute.

@@ -30,8 +30,8 @@ using lumo::fuzz::input;
 
 namespace {
 
-constexpr std::size_t kNode = sizeof(array_tree_node);
-constexpr unsigned kMaxWalkVisits = 20000; // keeps shared owned subtrees cheap
+constexpr std::size_t node_size = sizeof(array_tree_node);
+constexpr unsigned max_walk_visits = 20000; // keeps shared owned subtrees cheap
 
 struct image {
     std::size_t count;
@@ -43,7 +43,7 @@ struct image {
     }
     bool same_as(const std::vector<unsigned char> &other) const
     {
-        return std::memcmp(nodes.get(), other.data(), count * kNode) == 0;
+        return std::memcmp(nodes.get(), other.data(), count * node_size) == 0;
     }
 };
 
@@ -142,7 +142,7 @@ struct owned_shape {
             total += visits[c];
         }
         height[v] = h;
-        visits[v] = static_cast<unsigned>(std::min<unsigned long long>(total, kMaxWalkVisits + 1));
+        visits[v] = static_cast<unsigned>(std::min<unsigned long long>(total, max_walk_visits + 1));
         state[v] = 2;
     }
 };
@@ -159,7 +159,7 @@ walk_fit fit_for_walks(const image &img, unsigned start, int depth, std::vector<
     shape.explore(start);
     if (shape.cycle || static_cast<long long>(depth) + shape.height[start] > LUMO_TREE_MAX_DEPTH)
         return walk_fit::too_deep;
-    if (shape.visits[start] > kMaxWalkVisits)
+    if (shape.visits[start] > max_walk_visits)
         return walk_fit::too_costly;
     for (std::size_t v = 0; v < img.count; ++v)
         owned[v] = shape.state[v] == 2;
@@ -202,11 +202,11 @@ void fix_up(unsigned char *mask)
 
 std::vector<unsigned char> expected_load_walk(const image &img, const std::vector<bool> &owned)
 {
-    std::vector<unsigned char> out(img.bytes(0), img.bytes(0) + img.count * kNode);
+    std::vector<unsigned char> out(img.bytes(0), img.bytes(0) + img.count * node_size);
     for (std::size_t v = 0; v < img.count; ++v) {
         if (!owned[v])
             continue;
-        unsigned char *node = out.data() + v * kNode;
+        unsigned char *node = out.data() + v * node_size;
         const auto &n = img.nodes[v];
         fix_up(node + offsetof(array_tree_node, intf_mask));
         const unsigned params = std::min<unsigned>(lumo_get_be16(n.num_params), LUMO_TREE_MAX_PARAMS);
@@ -245,13 +245,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::size_t count = std::min<std::size_t>(size / kNode, LUMO_TREE_MAX_NODES);
+    const std::size_t count = std::min<std::size_t>(size / node_size, LUMO_TREE_MAX_NODES);
     if (count == 0)
         return 0;
     image img{count, std::unique_ptr<array_tree_node[]>(new array_tree_node[count])};
-    std::memcpy(img.nodes.get(), data, count * kNode);
+    std::memcpy(img.nodes.get(), data, count * node_size);
 
-    input tail(data + count * kNode, size - count * kNode);
+    input tail(data + count * node_size, size - count * node_size);
     const std::size_t tail_size = tail.rest().size();
     const unsigned start = tail.be16() % count;
     const int depth = tail_size >= 6 ? static_cast<std::int32_t>(tail.be32())
@@ -263,12 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     hton_array_tree(nullptr, static_cast<int>(start), depth);
     display_array_tree(nullptr, static_cast<int>(start), depth);
 
-    const std::vector<unsigned char> original(img.bytes(0), img.bytes(0) + count * kNode);
+    const std::vector<unsigned char> original(img.bytes(0), img.bytes(0) + count * node_size);
     // The library's check for untrusted images, from `start` at depth 0: it
     // must never accept what the walks, the dump or the cycle check cannot
     // handle, and it only reads.
     lumo_image_fault fault;
-    const bool accepted = lumo_tree_image_check(img.nodes.get(), count * kNode, static_cast<int>(start), &fault) == 0;
+    const bool accepted = lumo_tree_image_check(img.nodes.get(), count * node_size, static_cast<int>(start), &fault) == 0;
     LUMO_FUZZ_CHECK(img.same_as(original));
 
     const bool readable = children_in_image(img, start);
@@ -305,11 +305,11 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
 {
     std::minstd_rand rng(seed);
     const auto pick = [&rng](std::size_t n) { return n ? static_cast<std::size_t>(rng() % n) : 0; };
-    const std::size_t count = size / kNode;
+    const std::size_t count = size / node_size;
     if (count == 0 || pick(5) == 0)
         return LLVMFuzzerMutate(data, size, max_size);
 
-    unsigned char *node = data + pick(count) * kNode;
+    unsigned char *node = data + pick(count) * node_size;
     const auto field = [node](std::size_t offset) { return node + offset; };
     const unsigned used = std::min<unsigned>(lumo_get_be16(field(offsetof(array_tree_node, num_children))),
                                              LUMO_TREE_MAX_CHILDREN);
@@ -332,7 +332,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
         break;
     }
     case 4: { // parameter count, type codes and interface masks
-        static constexpr std::uint32_t kTypes[] = {
+        static constexpr std::uint32_t type_choices[] = {
             TYPE_NONE, TYPE_STRING, TYPE_LINE, TYPE_URI, TYPE_DNS_NAME, TYPE_USERATHOST, TYPE_LEN_VAL,
             TYPE_IP, TYPE_IPV4, TYPE_IPV6, TYPE_IPV4_OR_V6, TYPE_INET_NAME, TYPE_INT, TYPE_INT_RANGE,
             TYPE_HEX, TYPE_INT_MULTI_RANGE, TYPE_HEX_RANGE, TYPE_HEX_MULTI_RANGE, TYPE_INTERFACE,
@@ -341,26 +341,26 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
         unsigned char *param = field(offsetof(array_tree_node, params) + pick(2) * sizeof(array_tree_param));
         lumo_set_be16(field(offsetof(array_tree_node, num_params)), static_cast<std::uint16_t>(pick(4)));
         if (pick(2))
-            lumo_set_be32(param + offsetof(array_tree_param, type), kTypes[pick(std::size(kTypes))]);
+            lumo_set_be32(param + offsetof(array_tree_param, type), type_choices[pick(std::size(type_choices))]);
         *field(offsetof(array_tree_node, intf_mask) + 7) ^= 0x01;
         *(param + offsetof(array_tree_param, intf_mask) + 7) ^= 0x01;
         break;
     }
     case 5: { // one node more or less, the start parameters kept after them
-        const std::size_t tail = size - count * kNode;
-        if (pick(2) && size + kNode <= max_size) {
-            std::memmove(data + (count + 1) * kNode, data + count * kNode, tail);
-            std::memcpy(data + count * kNode, data + pick(count) * kNode, kNode);
-            return size + kNode;
+        const std::size_t tail = size - count * node_size;
+        if (pick(2) && size + node_size <= max_size) {
+            std::memmove(data + (count + 1) * node_size, data + count * node_size, tail);
+            std::memcpy(data + count * node_size, data + pick(count) * node_size, node_size);
+            return size + node_size;
         }
         if (count > 1) {
-            std::memmove(data + (count - 1) * kNode, data + count * kNode, tail);
-            return size - kNode;
+            std::memmove(data + (count - 1) * node_size, data + count * node_size, tail);
+            return size - node_size;
         }
         return LLVMFuzzerMutate(data, size, max_size);
     }
     default: { // where to start: node and depth
-        const std::size_t body = count * kNode;
+        const std::size_t body = count * node_size;
         if (size < body + 3) {
             if (body + 3 > max_size)
                 return LLVMFuzzerMutate(data, size, max_size);

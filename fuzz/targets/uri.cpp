@@ -72,7 +72,7 @@ split_parts split_usual(const std::string &text, unsigned flags)
     uri_context context;
     context.tag = URI_CONTEXT_TAG;
     context.size = sizeof context;
-    LUMO_FUZZ_CHECK(strarena_init(context.storage, 10, sizeof context.storage) == 0);
+    LUMO_FUZZ_CHECK(strarena_init(context.storage, URI_CONTEXT_TEXTS, sizeof context.storage) == 0);
     const int rc = uri_split(text.c_str(), &context, flags);
     return parts_of(&context, rc);
 }
@@ -85,11 +85,22 @@ bool all_empty(const split_parts &p)
     return true;
 }
 
+constexpr std::array<std::size_t, 6> stored_max = {URI_SPLIT_SCHEME_MAX,   URI_SPLIT_USER_MAX,
+                                                   URI_SPLIT_PASSWORD_MAX, URI_SPLIT_HOST_MAX,
+                                                   URI_SPLIT_PORT_MAX,     URI_SPLIT_PATH_MAX};
+
 // The components of a successful split are the text cut at its delimiters:
 // scheme ":" then either the path alone or "//" authority path, where the
 // authority is [user [":" password] "@"] (host | "[" host "]") [":" port].
+// A component at its stored limit may have been cut, which the partition
+// cannot tell apart from other splits: then only the limits are checked.
 void check_partition(std::string_view text, const split_parts &p)
 {
+    for (std::size_t i = 0; i < p.text.size(); ++i)
+        LUMO_FUZZ_CHECK(p.text[i].size() <= stored_max[i]);
+    for (std::size_t i = 0; i < p.text.size(); ++i)
+        if (p.text[i].size() == stored_max[i])
+            return;
     const auto &[scheme, user, password, host, port, path] = p.text;
     std::string_view rest = text;
     if (!scheme.empty()) {
@@ -137,10 +148,10 @@ void check_small_block(const std::string &text, std::uint16_t flags, const block
                        const split_parts &usual)
 {
     const std::uint32_t block_size = layout.size;
-    constexpr unsigned char kFill = 0xa5;
+    constexpr unsigned char fill_byte = 0xa5;
     const std::size_t allocated = std::max<std::size_t>(block_size, URI_CONTEXT_HEADER);
     const std::unique_ptr<unsigned char[]> block(new unsigned char[allocated]);
-    std::memset(block.get(), kFill, allocated);
+    std::memset(block.get(), fill_byte, allocated);
     const std::uint32_t tag = URI_CONTEXT_TAG;
     std::memcpy(block.get(), &tag, 4);
     std::memcpy(block.get() + 4, &block_size, 4);
@@ -170,7 +181,7 @@ void check_small_block(const std::string &text, std::uint16_t flags, const block
         LUMO_FUZZ_CHECK(all_empty(got));
     // Nothing outside the storage strarena_init was given.
     for (std::size_t i = URI_CONTEXT_HEADER + (prepared ? storage : 0); i < allocated; ++i)
-        LUMO_FUZZ_CHECK(block[i] == kFill);
+        LUMO_FUZZ_CHECK(block[i] == fill_byte);
 
     if ((flags & 0x0800) && avail > 0) {
         // A damaged storage gives no text, or some text within the block,
@@ -189,8 +200,8 @@ void check_splitter(const std::string &text, std::uint16_t flags, const block_la
 {
     usual = split_usual(text, URI_SPLIT_REFERENCE);
     LUMO_FUZZ_CHECK(usual.rc >= URI_OK && usual.rc <= URI_ERR_STORAGE);
-    // Six short texts always fit the usual block.
-    LUMO_FUZZ_CHECK(usual.rc != URI_ERR_STORAGE || text.size() > 900);
+    // The usual block holds every split, long components cut.
+    LUMO_FUZZ_CHECK(usual.rc != URI_ERR_STORAGE);
     if (usual.rc == URI_OK)
         check_partition(text, usual);
     else
@@ -384,8 +395,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto port = static_cast<std::int32_t>(in.be32());
     const std::uint32_t sources = in.be16() << 8 | in.u8();
     layout.damage_at = in.be16();
-    for (auto &b : layout.damage)
-        b = in.u8();
+    // Read as two words: a byte-wise loop here, vectorised at -O3, makes
+    // GCC 12 see a write past the array that is not there.
+    const std::uint32_t damage_hi = in.be32();
+    const std::uint32_t damage_lo = in.be32();
+    const std::uint64_t damage = std::uint64_t{damage_hi} << 32 | damage_lo;
+    for (std::size_t i = 0; i < layout.damage.size(); ++i)
+        layout.damage[i] = static_cast<std::uint8_t>(damage >> (56 - 8 * i));
     const std::string uri = in.text();
     const std::string default_scheme = in.text();
     std::string texts[6];

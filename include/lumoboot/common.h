@@ -1,5 +1,6 @@
-/* Shared definitions of the public headers: export marker, C linkage and
- * compile-time checks that work in C99 and in C++. */
+/* Code: this header alone; checked by tests/abi/. */
+/* Shared definitions of the public headers: export marker, C linkage, the
+ * no-throw marker and compile-time checks that work in C99 and in C++. */
 #ifndef LUMOBOOT_COMMON_H
 #define LUMOBOOT_COMMON_H
 
@@ -18,6 +19,17 @@
 #else
 #define LUMO_BEGIN_DECLS
 #define LUMO_END_DECLS
+#endif
+
+/* Every exported function is defined noexcept, so that a throw inside the
+ * library ends in std::terminate there instead of unwinding into a C caller;
+ * the declarations say so to C++ callers. Nothing in C. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define LUMO_NOEXCEPT noexcept
+#elif defined(__cplusplus)
+#define LUMO_NOEXCEPT throw()
+#else
+#define LUMO_NOEXCEPT
 #endif
 
 /* Compile-time check usable at file scope in C99 (no _Static_assert there). */

@@ -1,3 +1,5 @@
+/* Code: src/output/config_diff*.{cpp,hpp}; tests:
+ * tests/output/config_diff_*_test.cpp, tests/alloc/. */
 /* Differences between two configuration texts whose lines nest by
  * indentation: each text becomes a tree of lines (two leading spaces per
  * level, everything from four spaces on being the third level), each old line
@@ -36,7 +38,7 @@ LUMO_BEGIN_DECLS
  * (not through the output capture), one "    %c%s\n" line each: four
  * spaces, the mark, the line's text with its own indentation. Prints nothing
  * when there are no differences. */
-LUMO_API void lumo_diff(const char *old_text, const char *new_text);
+LUMO_API void lumo_diff(const char *old_text, const char *new_text) LUMO_NOEXCEPT;
 
 /* Writes the differences of `old_text` and `new_text` into `out` as one
  * terminated text: each line is "\n            %c%s" (a newline, twelve
@@ -45,12 +47,12 @@ LUMO_API void lumo_diff(const char *old_text, const char *new_text);
  * at its end. With no differences nothing is written, not even a
  * terminator. The caller provides room: 99 bytes for every line of both
  * texts plus one always suffice. A null `out` writes nothing. */
-LUMO_API void store_lumo_diff(const char *old_text, const char *new_text, char *out);
+LUMO_API void store_lumo_diff(const char *old_text, const char *new_text, char *out) LUMO_NOEXCEPT;
 
 /* 1 when `old_text` and `new_text` have no differences, 0 otherwise.
  * Answers 0 as well when memory ran out before both texts were read, since
  * sameness cannot then be known. */
-LUMO_API int lumo_is_diff_same(const char *old_text, const char *new_text);
+LUMO_API int lumo_is_diff_same(const char *old_text, const char *new_text) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

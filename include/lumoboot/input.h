@@ -1,3 +1,5 @@
+/* Code: src/session/user_input.cpp, user_timeout_value.cpp; tests:
+ * tests/session/user_input_test.cpp. */
 /* Prompted input: one line of input from the user, with a prompt, an optional
  * time limit, a length limit, an optional validator and a default answer. */
 #ifndef LUMOBOOT_INPUT_H
@@ -53,11 +55,11 @@ LUMO_API extern int32_t *cmd_baby_mode_p;
  * "Input:%s:" and "getline return value = %d" (bytes read including the
  * newline, -1 at the end of input), each on a line of standard output, for
  * each attempt. Nothing is kept after the call. */
-LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest);
+LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest) LUMO_NOEXCEPT;
 
 /* Turns a user's timeout setting into a request's timeout: -1 gives 0 (no
  * limit), every other value is returned unchanged. */
-LUMO_API int32_t lumo_get_timeout_user_value(int32_t setting);
+LUMO_API int32_t lumo_get_timeout_user_value(int32_t setting) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,3 +1,4 @@
+/* Code: src/pinfo/; tests: tests/pinfo/. */
 /* Parameter info: the record of one parsed command (pinfo), its typed
  * argument records (pinfo_arg), the operations on the argument list and the
  * dump of the whole record. The records belong to the caller; the library
@@ -87,20 +88,20 @@ typedef struct pinfo {
 
 /* Empties the list: num_args = 0; the pointers stay. Returns 0 (-1 for a
  * null pinfo). */
-LUMO_API int pinfo_delete_all_arg(pinfo *info);
+LUMO_API int pinfo_delete_all_arg(pinfo *info) LUMO_NOEXCEPT;
 /* Appends `arg`. Returns 0, or -1 when the list is full. */
-LUMO_API int pinfo_insert_arg(pinfo *info, pinfo_arg *arg);
+LUMO_API int pinfo_insert_arg(pinfo *info, pinfo_arg *arg) LUMO_NOEXCEPT;
 /* Inserts `arg` at args[index] (0 <= index <= num_args), moving the entries
  * from index on one place up; index == num_args appends. Returns 0, or -1
  * when the list is full or the index is out of range. */
-LUMO_API int pinfo_insert_arg_at_index(pinfo *info, pinfo_arg *arg, int index);
+LUMO_API int pinfo_insert_arg_at_index(pinfo *info, pinfo_arg *arg, int index) LUMO_NOEXCEPT;
 /* Replaces args[n - 1] (1 <= n <= num_args); num_args unchanged. Returns 0,
  * or -1 for a number out of range. */
-LUMO_API int pinfo_set_arg(pinfo *info, pinfo_arg *arg, int n);
+LUMO_API int pinfo_set_arg(pinfo *info, pinfo_arg *arg, int n) LUMO_NOEXCEPT;
 /* Removes args[n - 1] (1 <= n <= num_args), moving the later entries one
  * place down. Returns 0, or -1 for a number out of range (also on an empty
  * list). */
-LUMO_API int pinfo_delete_arg(pinfo *info, int n);
+LUMO_API int pinfo_delete_arg(pinfo *info, int n) LUMO_NOEXCEPT;
 
 /* ---- Filling argument and value records ------------------------------------ */
 
@@ -108,16 +109,16 @@ LUMO_API int pinfo_delete_arg(pinfo *info, int n);
  * lumo_get_param_type_from_mask), intf_mask and value; addr_type is not
  * touched. Returns 0 (-1 for a null record). */
 LUMO_API int populate_param_arg(pinfo_arg *arg, int32_t token_id, uint64_t param_type,
-                                uint64_t intf_mask, void *value);
+                                uint64_t intf_mask, void *value) LUMO_NOEXCEPT;
 /* Stores first and last in pair `index` of `range` (not null) when
  * index <= LUMO_INTF_RANGE_MAX_INDEX; a larger index changes nothing. The
  * count is not touched. Returns 0. */
 LUMO_API int populate_intf_range(intf_range *range, uint32_t index, uint32_t first,
-                                 uint32_t last);
+                                 uint32_t last) LUMO_NOEXCEPT;
 /* Stores first and last in `range` (not null). Returns 0. */
-LUMO_API int populate_mono_intf_range(mono_intf_range *range, uint32_t first, uint32_t last);
+LUMO_API int populate_mono_intf_range(mono_intf_range *range, uint32_t first, uint32_t last) LUMO_NOEXCEPT;
 /* Stores the interface index in `value` (not null). Returns 0. */
-LUMO_API int populate_intf(intf *value, uint32_t ifindex);
+LUMO_API int populate_intf(intf *value, uint32_t ifindex) LUMO_NOEXCEPT;
 
 /* ---- Questions and copies ---------------------------------------------------- */
 
@@ -127,11 +128,11 @@ LUMO_API int populate_intf(intf *value, uint32_t ifindex);
  * with *mask = 0 when the latest one has a zero mask (earlier ones are not
  * consulted). Null entries are passed over; a null info gives -1 with
  * *mask = 0, a null mask pointer -1. */
-LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *mask);
+LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *mask) LUMO_NOEXCEPT;
 /* Copies the whole of *src into *dst, then sets dst->num_args to 0: the
  * command's context without its arguments (the args pointers are kept).
  * A null src clears *dst to zeros. Returns 0 (-1 for a null dst). */
-LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src);
+LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src) LUMO_NOEXCEPT;
 
 /* ---- Dump -------------------------------------------------------------------
  * Debug aid: both print straight to standard output (not through the output
@@ -141,14 +142,14 @@ LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src);
  * (text fields no further than their size), then each argument in use after
  * "\nParam Arg [i]. " through print_pinfo_arg, a newline, and flushes. At
  * most LUMO_PINFO_MAX_ARGS arguments are printed. */
-LUMO_API void print_pinfo(const pinfo *info);
+LUMO_API void print_pinfo(const pinfo *info) LUMO_NOEXCEPT;
 /* Prints "Token id: %d ", then "NULL" for a null value, else the label of the
  * argument's type and its value through the typed value formatters (URI
  * values through lumo_uri_info_print), ending with a newline only for
  * TYPE_LEN_VAL and TYPE_HEX_RANGE; an unknown type prints
  * "\nUnknown arg type:%d" instead. The value record must be the one of the
  * argument's type. */
-LUMO_API void print_pinfo_arg(const pinfo_arg *arg);
+LUMO_API void print_pinfo_arg(const pinfo_arg *arg) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,3 +1,4 @@
+/* Code: src/session/script_exec.cpp, xml_output.cpp; tests: tests/session/. */
 /* Script execution and XML conversion: runs a script of shell commands through
  * the full shell or the line cards' boot shell, and converts a command's saved
  * output to XML with the full shell's converter. Programs are started directly
@@ -20,9 +21,14 @@ LUMO_BEGIN_DECLS
 LUMO_API extern int32_t g_run_script_exec;
 LUMO_API extern char g_run_script_filename[LUMO_RUN_SCRIPT_FILENAME_SIZE];
 
+/* Modes of lumo_system_internal, each the option it passes to the shell. */
+#define LUMO_SCRIPT_MODE_COMMAND 1 /* "-nRc": `text` is a command line */
+#define LUMO_SCRIPT_MODE_FILE 2    /* "-nRf": `text` names a script file */
+#define LUMO_SCRIPT_MODE_R 3       /* "-nRr" */
+
 /* Runs the shell program with the argument list (name, option, `text`), the
- * option given by `mode`: 1 "-nRc", 2 "-nRf" (`text` names a script file),
- * 3 "-nRr". The program is "/kova/bin/lumo" under the name "lumo" when
+ * option given by `mode`: LUMO_SCRIPT_MODE_COMMAND (1) "-nRc",
+ * LUMO_SCRIPT_MODE_FILE (2) "-nRf", LUMO_SCRIPT_MODE_R (3) "-nRr". The program is "/kova/bin/lumo" under the name "lumo" when
  * `shell_type` is LUMO_SHELL_TYPE_FULL, otherwise "/lc/kovaboot/bin/lumoboot"
  * under the name "lumoboot". `text` is passed as one argument, unchanged.
  * Standard output and error are flushed first; the child shares the caller's
@@ -32,17 +38,17 @@ LUMO_API extern char g_run_script_filename[LUMO_RUN_SCRIPT_FILENAME_SIZE];
  * failed; otherwise the child's wait status as waitpid reports it (0 when the
  * shell exited with 0; the status of exit code 127 when the shell program
  * could not be started). */
-LUMO_API int lumo_system_internal(const char *text, int mode, int shell_type);
+LUMO_API int lumo_system_internal(const char *text, int mode, int shell_type) LUMO_NOEXCEPT;
 
 /* Runs the script file `file` through the boot shell
  * ("/lc/kovaboot/bin/lumoboot" "-nRf" file). Returns 0 when the script ran
  * and its shell exited with 0; -1 when `file` is null or does not exist
  * (nothing is started) and for every other outcome. */
-LUMO_API int lumoboot_lc_execute_script_file(const char *file);
+LUMO_API int lumoboot_lc_execute_script_file(const char *file) LUMO_NOEXCEPT;
 
 /* Same as lumoboot_lc_execute_script_file (the line cards run the boot shell
  * as well). */
-LUMO_API int lumo_lc_execute_script_file(const char *file);
+LUMO_API int lumo_lc_execute_script_file(const char *file) LUMO_NOEXCEPT;
 
 /* Converts the saved output in the file `file` to XML when the command asked
  * for it (info->output_format is LUMO_PINFO_OUTPUT_XML); otherwise does
@@ -59,7 +65,7 @@ LUMO_API int lumo_lc_execute_script_file(const char *file);
  * exit code 127 when the converter could not be started); -1 when no child
  * could be started, the wait failed, or not even an empty input could be
  * made. */
-LUMO_API int lumo_print_xml(const char *file, const pinfo *info);
+LUMO_API int lumo_print_xml(const char *file, const pinfo *info) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,62 +1,24 @@
-/* Parse-tree image: parameter type codes, the node and parameter records of
- * .par images, bit masks, and the load/store walks and cycle check. */
+/* Code: src/tree/image_walks.cpp, cycle_check.cpp; tests: tests/tree/. */
+/* Parse-tree image: the node and parameter records of .par
+ * images, and the load/store walks and cycle check. The base vocabulary it
+ * uses (type codes, big-endian accessors, bit masks) has headers of its own,
+ * included here. */
 #ifndef LUMOBOOT_TREE_H
 #define LUMOBOOT_TREE_H
 
+#include "lumoboot/bmask.h"
+#include "lumoboot/byteorder.h"
 #include "lumoboot/common.h"
+#include "lumoboot/types.h"
 
 LUMO_BEGIN_DECLS
-
-/* ---- Parameter type codes ------------------------------------------------
- * Stored in tree images and exchanged with serving processes: every value is
- * fixed. Simple kinds have both top bits clear; typed kinds have bit 30 set,
- * a family number in bits 20..23 and a member bit in the low byte. */
-enum lumo_type_code {
-    TYPE_NONE = 0,
-    TYPE_STRING = 1,
-    TYPE_LINE = 2,
-    TYPE_URI = 4,
-    TYPE_DNS_NAME = 8,
-    TYPE_USERATHOST = 16,
-    TYPE_LEN_VAL = 32,
-
-    TYPE_IP = 0x40000001,
-    TYPE_IPV4 = 0x40000002,
-    TYPE_IPV6 = 0x40000004,
-    TYPE_IPV4_OR_V6 = 0x40000006,
-    TYPE_INET_NAME = 0x40000008,
-
-    TYPE_INT = 0x40100001,
-    TYPE_INT_RANGE = 0x40100002,
-    TYPE_HEX = 0x40100004,
-    TYPE_INT_MULTI_RANGE = 0x40100008,
-    TYPE_HEX_RANGE = 0x40100010,
-    TYPE_HEX_MULTI_RANGE = 0x40100080,
-
-    TYPE_INTERFACE = 0x40200001,
-    TYPE_INTERFACE_RANGE = 0x40200002,
-
-    TYPE_MAC = 0x40300001,
-    TYPE_WWN = 0x40300002,
-    TYPE_LUN = 0x40300004,
-
-    TYPE_VSAN = 0x40400001,
-    TYPE_VSAN_RANGE = 0x40400002,
-    TYPE_VSAN_MULTI_RANGE = 0x40400004,
-
-    TYPE_GUID = 0x40500001,
-    TYPE_FC_ID = 0x40600001,
-    TYPE_COMMUNITY = 0x40700001
-};
-
-/* Returns the 64-bit value whose high half is `second` and low half `first`. */
-LUMO_API uint64_t lumo_get_param_type_from_mask(uint32_t first, uint32_t second);
 
 /* ---- Image records -------------------------------------------------------
  * An image is a contiguous array of 1000-byte nodes; node i starts at byte
  * i * 1000. Every multi-byte number is big-endian and unaligned, in storage
  * and in memory alike, so the records are pure byte arrays: read and write
- * numeric fields only through the lumo_get_be / lumo_set_be accessors below.
+ * numeric fields only through the lumo_get_be / lumo_set_be accessors of
+ * byteorder.h.
  * Text fields hold a terminated text; their size includes the terminator. */
 
 #define LUMO_TREE_NODE_SIZE 1000
@@ -144,55 +106,6 @@ LUMO_STATIC_ASSERT(offsetof(array_tree_node, childlist_mask) == 952, node_childl
 LUMO_STATIC_ASSERT(offsetof(array_tree_node, intf_mask) == 984, node_intf_mask_offset);
 LUMO_STATIC_ASSERT(offsetof(array_tree_node, reserved) == 992, node_reserved_offset);
 
-/* Big-endian accessors on the bytes of a record field. */
-static inline uint16_t lumo_get_be16(const unsigned char *p)
-{
-    return (uint16_t)(((unsigned)p[0] << 8) | p[1]);
-}
-static inline uint32_t lumo_get_be32(const unsigned char *p)
-{
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-}
-static inline uint64_t lumo_get_be64(const unsigned char *p)
-{
-    return ((uint64_t)lumo_get_be32(p) << 32) | lumo_get_be32(p + 4);
-}
-static inline void lumo_set_be16(unsigned char *p, uint16_t v)
-{
-    p[0] = (unsigned char)(v >> 8);
-    p[1] = (unsigned char)v;
-}
-static inline void lumo_set_be32(unsigned char *p, uint32_t v)
-{
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
-static inline void lumo_set_be64(unsigned char *p, uint64_t v)
-{
-    lumo_set_be32(p, (uint32_t)(v >> 32));
-    lumo_set_be32(p + 4, (uint32_t)v);
-}
-
-/* ---- Bit masks -----------------------------------------------------------
- * In-memory mask: `size` mask bytes; bit i lies in bytes[i / 8] under
- * 0x80 >> (i % 8). Stored image masks use the opposite order inside each
- * byte and are turned into this form through bitrev8. The byte area has room
- * for the largest mask in use (4096 bits, the VSAN/VLAN permission masks);
- * smaller masks use its first `size` bytes. */
-#define LUMO_BMASK_MAX_BYTES 512
-
-typedef struct bmask {
-    uint32_t size;
-    unsigned char bytes[LUMO_BMASK_MAX_BYTES];
-} bmask;
-
-/* Sets bit i of `mask` (not null) for every bit i (value 1 << i) set in
- * `value`, for i in 0..31. Nothing is cleared; the size word is neither read
- * nor written. Returns 0. */
-LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
-
 /* ---- Walks -----------------------------------------------------------------
  * `image` is the first node of the array, `node` the node number to start
  * from (taken as unsigned 16-bit), `depth` 0 for the starting node. The
@@ -203,23 +116,23 @@ LUMO_API int bmask128_uint32_copy(bmask *mask, uint32_t value);
  * A node reached at a depth over 30 prints
  * "Fatal error: Tree exceeded maximum depth \n" on standard error and ends
  * the process with exit(-1) (status 255). */
-LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth);
+LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 /* Store walk: changes nothing; a null image does nothing, and a depth over 30
  * fails as in the load walk. */
-LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth);
+LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 /* Applies the interface-mask widening to one parameter record (not null),
  * whatever its type. */
-LUMO_API void ntoh_parameter(array_tree_param *param);
+LUMO_API void ntoh_parameter(array_tree_param *param) LUMO_NOEXCEPT;
 /* Changes nothing. */
-LUMO_API void hton_parameter(const array_tree_param *param);
+LUMO_API void hton_parameter(const array_tree_param *param) LUMO_NOEXCEPT;
 /* Return `word` unchanged: the header is stored in host form. */
-LUMO_API uint32_t ntoh_subtree_header(uint32_t word);
-LUMO_API uint32_t hton_subtree_header(uint32_t word);
+LUMO_API uint32_t ntoh_subtree_header(uint32_t word) LUMO_NOEXCEPT;
+LUMO_API uint32_t hton_subtree_header(uint32_t word) LUMO_NOEXCEPT;
 /* Follows owned children and links alike; returns 1 when a cycle or a path
  * deeper than 30 is reachable from `node` (or `depth` itself is over 30),
  * else 0 (and 0 for a null image). Prints nothing and never changes the
  * image. */
-LUMO_API int cycle_check(const array_tree_node *image, int node, int depth);
+LUMO_API int cycle_check(const array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

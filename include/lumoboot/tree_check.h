@@ -1,3 +1,4 @@
+/* Code: src/tree/image_check.cpp; tests: tests/tree/image_check_test.cpp. */
 /* Validation of an untrusted tree image before any walk touches it. */
 #ifndef LUMOBOOT_TREE_CHECK_H
 #define LUMOBOOT_TREE_CHECK_H
@@ -26,7 +27,7 @@ typedef struct lumo_image_fault {
  * Returns 0 when the image is accepted; otherwise -1, and when `fault` is not
  * null it receives the first fault. A null image is rejected; memory running
  * out is reported as a fault of the image as a whole. Prints nothing. */
-LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault);
+LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

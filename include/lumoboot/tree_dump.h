@@ -1,3 +1,5 @@
+/* Code: src/tree/image_dump.cpp, param_dump.cpp; tests:
+ * tests/tree/tree_dump_test.cpp. */
 /* Debug dump of a tree image: one line per node, parameters decoded by type,
  * children indented under their parent and links named by their target. All
  * output goes straight to standard output (never through output capture). */
@@ -22,7 +24,7 @@ LUMO_BEGIN_DECLS
  * printed before stays printed. Counts and child numbers are trusted (counts
  * are never read past the record's capacity); text fields are printed no
  * further than their size. */
-LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth);
+LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth) LUMO_NOEXCEPT;
 
 /* Prints one parameter (the form display_array_tree uses) on the current
  * line, without a newline:
@@ -30,7 +32,7 @@ LUMO_API void display_array_tree(const array_tree_node *image, int node, int dep
  * the help text as " help:TEXT " when not empty, "{FAMILY}" and ">".
  * Returns the result of printing the final ">" (EOF on an output error).
  * A null record prints nothing and returns EOF. */
-LUMO_API int display_param(const array_tree_param *param);
+LUMO_API int display_param(const array_tree_param *param) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,3 +1,5 @@
+/* Code: src/tree/ptr_tree_dump.cpp, token_compare.cpp, subtree_path.cpp,
+ * tree_table.cpp; tests: tests/tree/tree_tools_test.cpp. */
 /* Support for the tools that build tree images: the pointer tree they work
  * on, its dump, the token comparators, the subtree path record and the tree
  * table pairing each module with its .par image file. All printing goes to
@@ -68,21 +70,21 @@ typedef struct ptr_tree_node {
  * "Error: Cycle in parse tree or exceeded maximum depth" and a newline on
  * standard output and ends the process with exit(-1) (status 255), even for
  * a null node. */
-LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth);
+LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth) LUMO_NOEXCEPT;
 
 /* Prints "Child: TOKEN " for each child in list order, with no newline. A
  * child whose Token is null, or a null child, prints an empty token
  * ("Child:  "). A null node prints nothing. */
-LUMO_API void displayChildren(const ptr_tree_node *node);
+LUMO_API void displayChildren(const ptr_tree_node *node) LUMO_NOEXCEPT;
 
 /* Compare the Token fields of two image nodes (a and b not null),
  * case-insensitively: negative, 0 or positive as a sorts before, equal to or
  * after b. The fields are read no further than their 32 bytes. */
-LUMO_API int treelink_lexicograph_cmp(const array_tree_node *a, const array_tree_node *b);
+LUMO_API int treelink_lexicograph_cmp(const array_tree_node *a, const array_tree_node *b) LUMO_NOEXCEPT;
 /* The same for the Token pointers of two pointer-tree nodes (a and b not
  * null); a null token sorts after every text: -1 when b's is null, 1 when
  * only a's is. */
-LUMO_API int treegen_lexicograph_cmp(const ptr_tree_node *a, const ptr_tree_node *b);
+LUMO_API int treegen_lexicograph_cmp(const ptr_tree_node *a, const ptr_tree_node *b) LUMO_NOEXCEPT;
 
 /* ---- Subtree path --------------------------------------------------------- */
 
@@ -98,11 +100,11 @@ typedef struct subtree_path {
 /* Stores `path_type` and a copy of `location` (null gives an empty text; a
  * longer text is cut to LUMO_SUBTREE_LOCATION_SIZE - 1 characters). Returns 0;
  * -1 and nothing done when `path` is null. */
-LUMO_API int populate_subtree_path(subtree_path *path, int path_type, const char *location);
+LUMO_API int populate_subtree_path(subtree_path *path, int path_type, const char *location) LUMO_NOEXCEPT;
 /* Prints "Path type:N " (skipped when 0), "Location:TEXT " (skipped when
  * empty) and a newline. Returns the result of printing the newline; a null
  * record prints nothing and returns EOF. */
-LUMO_API int displayPath(const subtree_path *path);
+LUMO_API int displayPath(const subtree_path *path) LUMO_NOEXCEPT;
 
 /* ---- Tree table ------------------------------------------------------------ */
 
@@ -125,25 +127,25 @@ typedef struct tree_table {
  * cut to the field's size less one, 23 and 63 characters). A null entry is
  * left alone. */
 LUMO_API void set_tree_table_entry(tree_table_entry *entry, const char *module_id,
-                                   const char *par_file_name);
+                                   const char *par_file_name) LUMO_NOEXCEPT;
 /* Copies `src` into `dst` (source first). Nothing happens when either is
  * null or both are the same entry. */
-LUMO_API void copy_tree_table_entry(const tree_table_entry *src, tree_table_entry *dst);
+LUMO_API void copy_tree_table_entry(const tree_table_entry *src, tree_table_entry *dst) LUMO_NOEXCEPT;
 /* Appends a copy of `entry` after the last entry in use (duplicates are not
  * looked for). Returns 0; -1 with the table unchanged when it is full (512
  * entries), when either argument is null, or when last_index is below -1. */
-LUMO_API int insert_entry_in_tree_table(tree_table *table, const tree_table_entry *entry);
+LUMO_API int insert_entry_in_tree_table(tree_table *table, const tree_table_entry *entry) LUMO_NOEXCEPT;
 /* Removes entry `index`, moving the later entries in use one place down.
  * Returns 0; -1 with the table unchanged when `index` is outside
  * 0..last_index (or last_index is past the table) or the table is null. */
-LUMO_API int delete_entry_from_tree_table(tree_table *table, int index);
+LUMO_API int delete_entry_from_tree_table(tree_table *table, int index) LUMO_NOEXCEPT;
 /* Index of the first entry in use whose par_file_name equals `par_file_name`
  * exactly (case-sensitive), or -1 when none does, when the table is empty,
  * or when an argument is null. */
-LUMO_API int search_entry_in_tree_table(const tree_table *table, const char *par_file_name);
+LUMO_API int search_entry_in_tree_table(const tree_table *table, const char *par_file_name) LUMO_NOEXCEPT;
 /* Prints " module_id:ID " and " par file name:NAME " (each skipped when
  * empty) and a newline; nothing for a null entry. */
-LUMO_API void show_tree_table_entry(const tree_table_entry *entry);
+LUMO_API void show_tree_table_entry(const tree_table_entry *entry) LUMO_NOEXCEPT;
 /* Prints the heading: "\n\n", a rule of 39 equals signs and a newline,
  * "Displaying Tree Table\n", the rule and a newline; then entries
  * 0..count-1 (the caller's count; last_index is not consulted, but no more
@@ -151,7 +153,7 @@ LUMO_API void show_tree_table_entry(const tree_table_entry *entry);
  * on its own line and followed by an empty line; then the equals rule and
  * "\n\n\n". Returns the result of printing that closing line (its length, or
  * negative on an output error). A null table shows no entries. */
-LUMO_API int show_tree_table(const tree_table *table, unsigned count);
+LUMO_API int show_tree_table(const tree_table *table, unsigned count) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,3 +1,4 @@
+/* Code: src/uri/; tests: tests/uri/. */
 /* URI records: the value of a URI argument, parsed from a URI text or filled
  * from its parts, copied, printed and dumped. The records belong to the
  * caller; the library keeps none and never checks the record pointer. */
@@ -39,9 +40,9 @@ LUMO_STATIC_ASSERT(offsetof(uri_info, vrf) == 488, uri_info_vrf_offset);
  * or the URI library's non-zero code unchanged, in which case `info` is not
  * touched (a null `uri` is such a failure). Prints nothing; no copy of the
  * password is left behind in the library's working memory. */
-LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme);
+LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme) LUMO_NOEXCEPT;
 /* lumo_xml_parse_uri2 without a default scheme. */
-LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri);
+LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri) LUMO_NOEXCEPT;
 /* Fills `info` from parts without clearing it first (`vrf` stays): `type` is
  * the kind of `scheme`; scheme, user and password keep at most 30
  * characters; the server is `server1` cut to 62 characters followed by
@@ -51,25 +52,25 @@ LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri);
  * null path stays empty. The texts may lie inside `info` itself. Returns 0. */
 LUMO_API int lumo_uri_info_populate(uri_info *info, const char *scheme, const char *user,
                                     const char *password, const char *server1,
-                                    const char *server2, int32_t port, const char *path);
+                                    const char *server2, int32_t port, const char *path) LUMO_NOEXCEPT;
 /* Copies `src` into `dst` through lumo_uri_info_populate: `type` is
  * recomputed, the populate cuts apply (the server too is cut to 62
  * characters), a path without a leading "/" gets one, and the `vrf` of `dst`
  * stays. `dst` may be `src`. Returns 0. */
-LUMO_API int lumo_uri_info_copy(uri_info *dst, const uri_info *src);
+LUMO_API int lumo_uri_info_copy(uri_info *dst, const uri_info *src) LUMO_NOEXCEPT;
 /* Prints to standard output (not through the output capture), with the
  * labelled field printers and without a newline: " type:%d ", " Scheme:%s ",
  * " user:%s ", " server:%s ", " port:%d ", " path:%s ", each left out when
  * its value is 0 or empty. The password and `vrf` are never printed.
  * Returns 0. */
-LUMO_API int lumo_uri_info_print(const uri_info *info);
+LUMO_API int lumo_uri_info_print(const uri_info *info) LUMO_NOEXCEPT;
 /* Prints to standard output (not through the output capture), in one printf,
  * the seven lines "scheme=", "username=", "password=", "server=", "port=",
  * "path=", "vrf=" with their values, the last one without a newline. The
  * password line shows LUMO_URI_PASSWORD_MASK when a password is set and
  * nothing when it is empty; the password itself never appears. Returns what
  * printf returns. */
-LUMO_API int lumo_lib_dump_uri_info(const uri_info *info);
+LUMO_API int lumo_lib_dump_uri_info(const uri_info *info) LUMO_NOEXCEPT;
 
 LUMO_END_DECLS
 

@@ -1,3 +1,5 @@
+/* Code: records only, filled by src/pinfo/value_populate.cpp and read by
+ * src/format/; tests: tests/pinfo/, tests/format/. */
 /* Value records of typed arguments: what the value pointer of an argument
  * (pinfo_arg.value) leads to for each type code. All words are host-order;
  * address bytes are in network order. The records belong to the caller. */
@@ -21,12 +23,21 @@ typedef struct hex_range {
     uint32_t high;
 } hex_range;
 
-/* Room for pairs in the multi-range records. The formatters read at most
- * this many pairs, whatever the count says. */
+/* The multi-range records are read by their count: pairs 0 to count - 1
+ * follow the count words, however many there are. The records are declared
+ * with room for LUMO_MULTI_RANGE_MAX_PAIRS pairs, enough for most commands;
+ * a caller with more pairs allocates the record larger, with
+ * LUMO_INTEGER_MULTI_RANGE_SIZE(count) or LUMO_HEX_MULTI_RANGE_SIZE(count)
+ * bytes, and fills the pairs past the declared array through a pointer to
+ * the first. The count is the caller's promise that the record's memory
+ * holds that many pairs: a record of the declared size (on the stack, or
+ * inside another record) must not count more than
+ * LUMO_MULTI_RANGE_MAX_PAIRS, since nothing in the record tells how large
+ * it really is. */
 #define LUMO_MULTI_RANGE_MAX_PAIRS 64
 
 /* TYPE_INT_MULTI_RANGE and TYPE_VSAN_MULTI_RANGE: the count is the SECOND
- * word; pairs 0 to count - 1 of `range` are in use. */
+ * word; pairs 0 to count - 1 from `range` on are in use. */
 typedef struct integer_multi_range {
     uint32_t shell_word0; /* belongs to the shell; never read here */
     uint32_t count;
@@ -39,6 +50,11 @@ typedef struct hex_multi_range {
     uint32_t count;
     hex_range range[LUMO_MULTI_RANGE_MAX_PAIRS];
 } hex_multi_range;
+
+/* Bytes of a multi-range record holding `count` pairs. */
+#define LUMO_INTEGER_MULTI_RANGE_SIZE(count) \
+    (offsetof(integer_multi_range, range) + (size_t)(count) * sizeof(integer_range))
+#define LUMO_HEX_MULTI_RANGE_SIZE(count) (offsetof(hex_multi_range, range) + (size_t)(count) * sizeof(hex_range))
 
 /* TYPE_COMMUNITY: printed "first:second". */
 typedef struct community {

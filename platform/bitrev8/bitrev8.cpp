@@ -1,3 +1,4 @@
+// Bit-order stand-in: byte bit reversal through a table built at compile time.
 #include "bitrev8.h"
 
 #include <array>
@@ -17,11 +18,11 @@ constexpr std::array<unsigned char, 256> make_table()
     return table;
 }
 
-constexpr auto kTable = make_table();
+constexpr auto reversed_bytes = make_table();
 
 } // namespace
 
-extern "C" unsigned char bitrev8(unsigned char byte)
+extern "C" unsigned char bitrev8(unsigned char byte) noexcept
 {
-    return kTable[byte];
+    return reversed_bytes[byte];
 }

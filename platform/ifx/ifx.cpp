@@ -17,7 +17,7 @@ struct kind_info {
     uint32_t max;
 };
 
-constexpr std::array<kind_info, 15> kKinds{{
+constexpr std::array<kind_info, 15> kinds{{
     {IFX_TYPE_MGMT, "mgmt", form::numbered, 0, 1},
     {IFX_TYPE_FC, "fc", form::port, 0, 0},
     {IFX_TYPE_VSAN, "vsan", form::numbered, 1, 4094},
@@ -48,7 +48,7 @@ verdict decode(uint32_t ifindex, decoded &out)
 {
     const uint32_t type = ifindex >> IFX_TYPE_SHIFT;
     const kind_info *kind = nullptr;
-    for (const kind_info &k : kKinds)
+    for (const kind_info &k : kinds)
         if (k.type == type)
             kind = &k;
     if (!kind)
@@ -101,14 +101,14 @@ bool name_of(char *buf, size_t size, uint32_t ifindex)
 
 } // namespace
 
-extern "C" int ifx_to_text(char *buf, uint32_t ifindex)
+extern "C" int ifx_to_text(char *buf, uint32_t ifindex) noexcept
 {
     if (!buf)
         return -1;
     return name_of(buf, IFX_TEXT_SIZE, ifindex) ? 0 : -1;
 }
 
-extern "C" int ifx_range_to_text(char *buf, size_t size, const ifx_range *range)
+extern "C" int ifx_range_to_text(char *buf, size_t size, const ifx_range *range) noexcept
 {
     if (!buf || size == 0)
         return -1;
@@ -141,7 +141,7 @@ extern "C" int ifx_range_to_text(char *buf, size_t size, const ifx_range *range)
     return -1;
 }
 
-extern "C" int ifx_kind_of(uint32_t ifindex, uint8_t *kind)
+extern "C" int ifx_kind_of(uint32_t ifindex, uint8_t *kind) noexcept
 {
     decoded d{};
     if (!kind || decode(ifindex, d) != verdict::ok)

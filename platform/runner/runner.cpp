@@ -41,7 +41,7 @@ int spawn_and_wait(const char *path, char *const argv[])
 
 } // namespace
 
-extern "C" int run_program_wait(const char *path, const char *arg, ...)
+extern "C" int run_program_wait(const char *path, const char *arg, ...) noexcept
 {
     if (!path) {
         errno = EINVAL;

@@ -1,3 +1,4 @@
+// URI stand-in: the text arena a split stores its texts in, inside the caller's block.
 #include "strarena.hpp"
 
 #include "uri.h"
@@ -89,7 +90,7 @@ bool arena::add(unsigned char *base, std::string_view text)
 
 } // namespace uri_internal
 
-extern "C" int strarena_init(void *area, unsigned int count, size_t size)
+extern "C" int strarena_init(void *area, unsigned int count, size_t size) noexcept
 {
     using namespace uri_internal;
     if (!area || count == 0 || size > std::numeric_limits<std::uint32_t>::max() ||

@@ -19,7 +19,7 @@ constexpr scheme_kind kinds[] = {
 
 } // namespace
 
-extern "C" int uri_scheme_kind(const char *scheme)
+extern "C" int uri_scheme_kind(const char *scheme) noexcept
 {
     if (!scheme || !*scheme)
         return URI_KIND_NONE;

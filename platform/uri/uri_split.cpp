@@ -33,6 +33,24 @@ struct components {
     std::array<string_view, component_count> text{};
 };
 
+// The longest text stored of each component, in component order.
+constexpr std::array<std::size_t, component_count> stored_max = {
+    URI_SPLIT_SCHEME_MAX, URI_SPLIT_USER_MAX, URI_SPLIT_PASSWORD_MAX,
+    URI_SPLIT_HOST_MAX,   URI_SPLIT_PORT_MAX, URI_SPLIT_PATH_MAX,
+};
+
+// Every split fits the usual block, however long its components.
+constexpr std::size_t stored_bytes_at_most()
+{
+    std::size_t total = 0;
+    for (std::size_t max : stored_max)
+        total += max + 1;
+    return total;
+}
+static_assert(component_count == URI_SPLIT_TEXTS);
+static_assert(stored_bytes_at_most() <=
+              URI_CONTEXT_SIZE - URI_CONTEXT_HEADER - uri_internal::arena_header - 4 * URI_CONTEXT_TEXTS);
+
 bool is_alpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -227,7 +245,7 @@ const char *component_text(const void *context, component which)
 
 } // namespace
 
-extern "C" int uri_split(const char *text, void *context, unsigned int flags)
+extern "C" int uri_split(const char *text, void *context, unsigned int flags) noexcept
 {
     if (!text || !context)
         return URI_ERR_ARGUMENT;
@@ -244,8 +262,8 @@ extern "C" int uri_split(const char *text, void *context, unsigned int flags)
         return rc;
     if (store.capacity() < component_count)
         return URI_ERR_STORAGE;
-    for (string_view part : parts.text) {
-        if (!store.add(storage, part)) {
+    for (unsigned i = 0; i < component_count; ++i) {
+        if (!store.add(storage, parts.text[i].substr(0, stored_max[i]))) {
             store.clear(storage);
             return URI_ERR_STORAGE;
         }
@@ -253,32 +271,32 @@ extern "C" int uri_split(const char *text, void *context, unsigned int flags)
     return URI_OK;
 }
 
-extern "C" const char *uri_split_scheme(const void *context)
+extern "C" const char *uri_split_scheme(const void *context) noexcept
 {
     return component_text(context, scheme);
 }
 
-extern "C" const char *uri_split_user(const void *context)
+extern "C" const char *uri_split_user(const void *context) noexcept
 {
     return component_text(context, user);
 }
 
-extern "C" const char *uri_split_password(const void *context)
+extern "C" const char *uri_split_password(const void *context) noexcept
 {
     return component_text(context, password);
 }
 
-extern "C" const char *uri_split_host(const void *context)
+extern "C" const char *uri_split_host(const void *context) noexcept
 {
     return component_text(context, host);
 }
 
-extern "C" const char *uri_split_port(const void *context)
+extern "C" const char *uri_split_port(const void *context) noexcept
 {
     return component_text(context, port);
 }
 
-extern "C" const char *uri_split_path(const void *context)
+extern "C" const char *uri_split_path(const void *context) noexcept
 {
     return component_text(context, path);
 }

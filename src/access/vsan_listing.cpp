@@ -1,4 +1,6 @@
+// The permitted-VSAN listing: a permission mask printed as ranges such as 1-3,5.
 #include "lumoboot/access.h"
+#include "lumoboot/byteorder.h"
 #include "lumoboot/capture.h"
 
 #include <bit>
@@ -80,7 +82,7 @@ void write_runs(const unsigned char *bytes, unsigned first, list_writer &list)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_print_vsan_mask(const bmask *mask)
+extern "C" LUMO_API int lumo_print_vsan_mask(const bmask *mask) noexcept
 {
     const unsigned first = next_set_bit(mask->bytes, 0);
     if (first == no_bit) {

@@ -1,3 +1,4 @@
+// Access questions about VSANs: allowed, restricted, and the permission-mask range copies.
 #include "lumoboot/access.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ int is_restricted(const bmask *mask)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_is_vsan_allowed(const bmask *mask, int32_t vsan)
+extern "C" LUMO_API int lumo_is_vsan_allowed(const bmask *mask, int32_t vsan) noexcept
 {
     const auto n = static_cast<std::uint32_t>(vsan);
     // The mask has no bit beyond 4095: such a number is never permitted, and
@@ -27,7 +28,7 @@ extern "C" LUMO_API int lumo_is_vsan_allowed(const bmask *mask, int32_t vsan)
     return (mask->bytes[n / 8] & (0x80u >> (n % 8))) != 0 ? 1 : 0;
 }
 
-extern "C" LUMO_API int lumo_is_vsan_range_allowed(const bmask *mask, const integer_range *range)
+extern "C" LUMO_API int lumo_is_vsan_range_allowed(const bmask *mask, const integer_range *range) noexcept
 {
     const auto low = static_cast<std::uint32_t>(range->low);
     const auto high = static_cast<std::uint32_t>(range->high);
@@ -42,12 +43,12 @@ extern "C" LUMO_API int lumo_is_vsan_range_allowed(const bmask *mask, const inte
     }
 }
 
-extern "C" LUMO_API int lumo_is_user_vsan_restricted(const bmask *mask)
+extern "C" LUMO_API int lumo_is_user_vsan_restricted(const bmask *mask) noexcept
 {
     return is_restricted(mask);
 }
 
-extern "C" LUMO_API int lumo_is_user_vlan_restricted(const bmask *mask)
+extern "C" LUMO_API int lumo_is_user_vlan_restricted(const bmask *mask) noexcept
 {
     return is_restricted(mask);
 }

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdio>
 
-using lumo_format::print_and_release;
-using lumo_format::render;
+using lumo::format::print_and_release;
+using lumo::format::render;
 
 namespace {
 
@@ -20,7 +20,7 @@ unsigned be16(const unsigned char *p)
 
 } // namespace
 
-extern "C" LUMO_API char *print_hex_to_str(const void *bytes, int32_t count)
+extern "C" LUMO_API char *print_hex_to_str(const void *bytes, int32_t count) noexcept
 {
     static_assert(2 + 2 * LUMO_FORMAT_HEX_MAX_BYTES < LUMO_FORMAT_AREA_SIZE);
     std::array<char, LUMO_FORMAT_AREA_SIZE> area{};
@@ -36,12 +36,12 @@ extern "C" LUMO_API char *print_hex_to_str(const void *bytes, int32_t count)
     return create_str(area.data());
 }
 
-extern "C" LUMO_API void print_hex(const void *bytes, int32_t count)
+extern "C" LUMO_API void print_hex(const void *bytes, int32_t count) noexcept
 {
     print_and_release(print_hex_to_str(bytes, count));
 }
 
-extern "C" LUMO_API void print_guid(const guid *value)
+extern "C" LUMO_API void print_guid(const guid *value) noexcept
 {
     const unsigned char *b = value->bytes;
     std::printf("{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", static_cast<unsigned>(value->word),
@@ -49,18 +49,18 @@ extern "C" LUMO_API void print_guid(const guid *value)
                 b[3], b[4], b[5], b[6], b[7]);
 }
 
-extern "C" LUMO_API char *print_type_lid_to_str(const type_lid *value)
+extern "C" LUMO_API char *print_type_lid_to_str(const type_lid *value) noexcept
 {
     const unsigned char *b = value->bytes;
     return render("%04x.%04x.%04x.%02d-%02d", be16(b), be16(b + 2), be16(b + 4), b[6], b[7]);
 }
 
-extern "C" LUMO_API void print_type_lid(const type_lid *value)
+extern "C" LUMO_API void print_type_lid(const type_lid *value) noexcept
 {
     print_and_release(print_type_lid_to_str(value));
 }
 
-extern "C" LUMO_API char *print_type_net_to_str(const type_net *value)
+extern "C" LUMO_API char *print_type_net_to_str(const type_net *value) noexcept
 {
     // Byte 13 (the selector) is written last, after the system id bytes.
     const unsigned char *b = value->bytes;
@@ -69,7 +69,7 @@ extern "C" LUMO_API char *print_type_net_to_str(const type_net *value)
                   be16(b + 16), be16(b + 18), b[13]);
 }
 
-extern "C" LUMO_API void print_type_net(const type_net *value)
+extern "C" LUMO_API void print_type_net(const type_net *value) noexcept
 {
     print_and_release(print_type_net_to_str(value));
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-extern "C" LUMO_API void print_string(const char *text)
+extern "C" LUMO_API void print_string(const char *text) noexcept
 {
     if (!text)
         return;
@@ -11,17 +11,17 @@ extern "C" LUMO_API void print_string(const char *text)
     std::fflush(stdout);
 }
 
-extern "C" LUMO_API void print_user_at_host(const char *text)
+extern "C" LUMO_API void print_user_at_host(const char *text) noexcept
 {
     print_string(text);
 }
 
-extern "C" LUMO_API void print_dns_name(const char *text)
+extern "C" LUMO_API void print_dns_name(const char *text) noexcept
 {
     print_string(text);
 }
 
-extern "C" LUMO_API void print_inet_name(const char *text)
+extern "C" LUMO_API void print_inet_name(const char *text) noexcept
 {
     print_string(text);
 }

@@ -1,3 +1,4 @@
+// Rendering into the formatters' bounded work area and printing a rendered text.
 #include "format/work_area.hpp"
 
 #include "lumoboot/strutil.h"
@@ -7,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace lumo_format {
+namespace lumo::format {
 
 char *render(const char *format, ...)
 {
@@ -25,4 +26,4 @@ void print_and_release(char *text)
     std::free(text);
 }
 
-} // namespace lumo_format
+} // namespace lumo::format

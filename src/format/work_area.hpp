@@ -5,7 +5,7 @@
 
 #include "lumoboot/format.h"
 
-namespace lumo_format {
+namespace lumo::format {
 
 // Renders into a LUMO_FORMAT_AREA_SIZE work area (a longer text is cut) and
 // returns create_str of it: null when the copy cannot be made.
@@ -14,4 +14,4 @@ char *render(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // print_string of `text`, then free; nothing for null.
 void print_and_release(char *text);
 
-} // namespace lumo_format
+} // namespace lumo::format

@@ -18,7 +18,7 @@ int fields_in_use(const intf_help_info &info)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_intf_help_info_reset(intf_help_info *info, const char *help_str)
+extern "C" LUMO_API int lumo_intf_help_info_reset(intf_help_info *info, const char *help_str) noexcept
 {
     if (!info)
         return -1;
@@ -27,7 +27,7 @@ extern "C" LUMO_API int lumo_intf_help_info_reset(intf_help_info *info, const ch
     return 0;
 }
 
-extern "C" LUMO_API int lumo_intf_help_info_add(intf_help_info *info, const char *name, int min, int max)
+extern "C" LUMO_API int lumo_intf_help_info_add(intf_help_info *info, const char *name, int min, int max) noexcept
 {
     if (!info || info->num_fields >= LUMO_INTF_MAX_HELP_FIELDS || info->num_fields < 0)
         return -1;
@@ -39,7 +39,7 @@ extern "C" LUMO_API int lumo_intf_help_info_add(intf_help_info *info, const char
     return 0;
 }
 
-extern "C" LUMO_API int lumo_intf_help_info_copy(const intf_help_info *src, intf_help_info *dst)
+extern "C" LUMO_API int lumo_intf_help_info_copy(const intf_help_info *src, intf_help_info *dst) noexcept
 {
     if (!dst)
         return -1;
@@ -54,7 +54,7 @@ extern "C" LUMO_API int lumo_intf_help_info_copy(const intf_help_info *src, intf
     return 0;
 }
 
-extern "C" LUMO_API int lumo_intf_field_help_info_show(const intf_field_help_info *field)
+extern "C" LUMO_API int lumo_intf_field_help_info_show(const intf_field_help_info *field) noexcept
 {
     if (!field)
         return -1;
@@ -62,7 +62,7 @@ extern "C" LUMO_API int lumo_intf_field_help_info_show(const intf_field_help_inf
     return 0;
 }
 
-extern "C" LUMO_API int lumo_intf_help_info_show(const intf_help_info *info)
+extern "C" LUMO_API int lumo_intf_help_info_show(const intf_help_info *info) noexcept
 {
     if (!info)
         return -1;

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char kEquals[] = "=======================================";
-const char kHyphens[] = "---------------------------------------";
+const char equals_rule[] = "=======================================";
+const char hyphen_rule[] = "---------------------------------------";
 
 } // namespace
 
@@ -17,7 +17,7 @@ extern "C" LUMO_API int set_interface_table_entry(interface_table_entry *entry, 
                                                   int intf_format, const char *verify_func,
                                                   const char *list_func, const char *lib_name,
                                                   const intf_help_info *help_info,
-                                                  uint16_t asciigen_priority)
+                                                  uint16_t asciigen_priority) noexcept
 {
     if (!entry)
         return -1;
@@ -32,7 +32,7 @@ extern "C" LUMO_API int set_interface_table_entry(interface_table_entry *entry, 
     return lumo_intf_help_info_copy(help_info, &entry->help_info);
 }
 
-extern "C" LUMO_API int copy_interface_table_entry(const interface_table_entry *src, interface_table_entry *dst)
+extern "C" LUMO_API int copy_interface_table_entry(const interface_table_entry *src, interface_table_entry *dst) noexcept
 {
     if (!src || !dst)
         return -1;
@@ -43,7 +43,7 @@ extern "C" LUMO_API int copy_interface_table_entry(const interface_table_entry *
                                      &src->help_info, src->asciigen_priority);
 }
 
-extern "C" LUMO_API int show_interface_table_entry(const interface_table_entry *entry)
+extern "C" LUMO_API int show_interface_table_entry(const interface_table_entry *entry) noexcept
 {
     if (!entry)
         return 0;
@@ -59,17 +59,17 @@ extern "C" LUMO_API int show_interface_table_entry(const interface_table_entry *
     return 0;
 }
 
-extern "C" LUMO_API int show_interface_table(const interface_table_entry *table, unsigned count)
+extern "C" LUMO_API int show_interface_table(const interface_table_entry *table, unsigned count) noexcept
 {
-    std::puts(kEquals);
+    std::puts(equals_rule);
     std::puts("Displaying Interface Table");
-    std::puts(kEquals);
+    std::puts(equals_rule);
     if (table) {
         for (unsigned i = 0; i < count; ++i) {
-            std::puts(kHyphens);
+            std::puts(hyphen_rule);
             show_interface_table_entry(&table[i]);
             std::putchar('\n');
         }
     }
-    return std::puts(kEquals);
+    return std::puts(equals_rule);
 }

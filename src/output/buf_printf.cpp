@@ -1,3 +1,4 @@
+// lumo_buf_printf: formatted text appended to the output capture, or printed when it is off.
 #include "output/capture_state.hpp"
 
 #include "lumoboot/capture.h"
@@ -63,7 +64,7 @@ int capture_vprintf(const char *format, va_list args)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_buf_printf(const char *format, ...)
+extern "C" LUMO_API int lumo_buf_printf(const char *format, ...) noexcept
 {
     va_list args;
     va_start(args, format);

@@ -15,7 +15,7 @@ bool list_is_sound(const pinfo *info)
 
 } // namespace
 
-extern "C" LUMO_API int pinfo_delete_all_arg(pinfo *info)
+extern "C" LUMO_API int pinfo_delete_all_arg(pinfo *info) noexcept
 {
     if (!info)
         return -1;
@@ -23,7 +23,7 @@ extern "C" LUMO_API int pinfo_delete_all_arg(pinfo *info)
     return 0;
 }
 
-extern "C" LUMO_API int pinfo_insert_arg(pinfo *info, pinfo_arg *arg)
+extern "C" LUMO_API int pinfo_insert_arg(pinfo *info, pinfo_arg *arg) noexcept
 {
     if (!list_is_sound(info) || info->num_args == LUMO_PINFO_MAX_ARGS)
         return -1;
@@ -32,7 +32,7 @@ extern "C" LUMO_API int pinfo_insert_arg(pinfo *info, pinfo_arg *arg)
     return 0;
 }
 
-extern "C" LUMO_API int pinfo_insert_arg_at_index(pinfo *info, pinfo_arg *arg, int index)
+extern "C" LUMO_API int pinfo_insert_arg_at_index(pinfo *info, pinfo_arg *arg, int index) noexcept
 {
     if (!list_is_sound(info) || info->num_args == LUMO_PINFO_MAX_ARGS)
         return -1;
@@ -46,7 +46,7 @@ extern "C" LUMO_API int pinfo_insert_arg_at_index(pinfo *info, pinfo_arg *arg, i
     return 0;
 }
 
-extern "C" LUMO_API int pinfo_set_arg(pinfo *info, pinfo_arg *arg, int n)
+extern "C" LUMO_API int pinfo_set_arg(pinfo *info, pinfo_arg *arg, int n) noexcept
 {
     if (!list_is_sound(info) || n < 1 || n > info->num_args)
         return -1;
@@ -54,7 +54,7 @@ extern "C" LUMO_API int pinfo_set_arg(pinfo *info, pinfo_arg *arg, int n)
     return 0;
 }
 
-extern "C" LUMO_API int pinfo_delete_arg(pinfo *info, int n)
+extern "C" LUMO_API int pinfo_delete_arg(pinfo *info, int n) noexcept
 {
     if (!list_is_sound(info) || n < 1 || n > info->num_args)
         return -1;

@@ -2,7 +2,7 @@
 // printed by the typed value formatters.
 #include "lumoboot/format.h"
 #include "lumoboot/pinfo.h"
-#include "lumoboot/tree.h"
+#include "lumoboot/types.h"
 #include "lumoboot/uri.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ void print_interface_mask(uint64_t mask)
 
 } // namespace
 
-extern "C" LUMO_API void print_pinfo_arg(const pinfo_arg *arg)
+extern "C" LUMO_API void print_pinfo_arg(const pinfo_arg *arg) noexcept
 {
     if (!arg)
         return;
@@ -187,7 +187,7 @@ extern "C" LUMO_API void print_pinfo_arg(const pinfo_arg *arg)
     }
 }
 
-extern "C" LUMO_API void print_pinfo(const pinfo *info)
+extern "C" LUMO_API void print_pinfo(const pinfo *info) noexcept
 {
     if (!info)
         return;

@@ -1,6 +1,6 @@
 // Questions on a whole pinfo record and its argument-less copy.
 #include "lumoboot/pinfo.h"
-#include "lumoboot/tree.h"
+#include "lumoboot/types.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@ bool is_interface_type(uint32_t type)
 
 } // namespace
 
-extern "C" LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *mask)
+extern "C" LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *mask) noexcept
 {
     if (!mask)
         return -1;
@@ -33,7 +33,7 @@ extern "C" LUMO_API int pinfo_get_latest_intf_mask(const pinfo *info, uint64_t *
     return -1;
 }
 
-extern "C" LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src)
+extern "C" LUMO_API int pinfo_basic_copy(pinfo *dst, const pinfo *src) noexcept
 {
     if (!dst)
         return -1;

@@ -2,7 +2,7 @@
 #include "lumoboot/pinfo.h"
 
 extern "C" LUMO_API int populate_param_arg(pinfo_arg *arg, int32_t token_id, uint64_t param_type,
-                                           uint64_t intf_mask, void *value)
+                                           uint64_t intf_mask, void *value) noexcept
 {
     if (!arg)
         return -1;
@@ -16,7 +16,7 @@ extern "C" LUMO_API int populate_param_arg(pinfo_arg *arg, int32_t token_id, uin
 }
 
 extern "C" LUMO_API int populate_intf_range(intf_range *range, uint32_t index, uint32_t first,
-                                            uint32_t last)
+                                            uint32_t last) noexcept
 {
     if (index <= LUMO_INTF_RANGE_MAX_INDEX) {
         range->range[index].first = first;
@@ -26,14 +26,14 @@ extern "C" LUMO_API int populate_intf_range(intf_range *range, uint32_t index, u
 }
 
 extern "C" LUMO_API int populate_mono_intf_range(mono_intf_range *range, uint32_t first,
-                                                 uint32_t last)
+                                                 uint32_t last) noexcept
 {
     range->first = first;
     range->last = last;
     return 0;
 }
 
-extern "C" LUMO_API int populate_intf(intf *value, uint32_t ifindex)
+extern "C" LUMO_API int populate_intf(intf *value, uint32_t ifindex) noexcept
 {
     value->ifindex = ifindex;
     return 0;

@@ -11,7 +11,7 @@ struct file_closer {
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 } // namespace
 
-extern "C" LUMO_API int lumo_log_mesg_to_file(const char *path, const char *message)
+extern "C" LUMO_API int lumo_log_mesg_to_file(const char *path, const char *message) noexcept
 {
     if (!path)
         return 0;
@@ -24,7 +24,7 @@ extern "C" LUMO_API int lumo_log_mesg_to_file(const char *path, const char *mess
     return 0;
 }
 
-extern "C" LUMO_API int lumo_log_file_clear(const char *path)
+extern "C" LUMO_API int lumo_log_file_clear(const char *path) noexcept
 {
     if (!path)
         return -1;

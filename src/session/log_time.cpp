@@ -3,7 +3,7 @@
 
 #include <sys/time.h>
 
-extern "C" LUMO_API int64_t lumo_time(void)
+extern "C" LUMO_API int64_t lumo_time(void) noexcept
 {
     struct timeval now {};
     if (gettimeofday(&now, nullptr) != 0)

@@ -1,12 +1,17 @@
 // Notices to the command-line sessions, written to their terminal devices.
 #include "lumoboot/notify.h"
 
+#include "support/unique_fd.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -29,37 +34,83 @@ bool acceptable_terminal_name(const char *name)
     return true;
 }
 
+constexpr const char *device_folder = "/dev/";
+
+// The multiplexer that hands out a new pseudo-terminal on every open.
+bool is_pty_multiplexer(const struct stat &st)
+{
+    return major(st.st_rdev) == 5 && minor(st.st_rdev) == 2;
+}
+
+// Opens "/dev/<name>" for the notice, but only a terminal device: the name
+// is walked one component at a time from the device folder without
+// following any symlink (so /dev/stdout, /dev/fd/N and a link planted below
+// /dev lead nowhere), and the last one is looked at through an O_PATH
+// descriptor, which opens no device, before it is opened for writing. So
+// nothing but a character device is ever opened (a FIFO's waiting reader is
+// not released), the pseudo-terminal multiplexer is never opened (it would
+// allocate a terminal), and what was opened must be the node looked at and
+// a terminal. O_NOCTTY keeps the caller from acquiring the terminal;
+// O_NONBLOCK keeps a stopped terminal (output suspended) from hanging the
+// caller: the notice is simply dropped there.
+lumo::unique_fd open_terminal(std::string_view name)
+{
+    // One component at a time, as a terminated text; a longer one names nothing.
+    char component[NAME_MAX + 1];
+    const auto next_component = [&]() -> bool {
+        const std::size_t slash = name.find('/');
+        const std::string_view part = name.substr(0, slash);
+        name.remove_prefix(slash == std::string_view::npos ? name.size() : slash + 1);
+        if (part.size() >= sizeof component)
+            return false;
+        component[part.copy(component, part.size())] = '\0';
+        return true;
+    };
+
+    lumo::unique_fd dir(::open(device_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (dir && name.find('/') != std::string_view::npos) {
+        if (!next_component())
+            return {};
+        if (component[0] == '\0' || std::strcmp(component, ".") == 0)
+            continue;
+        dir.reset(::openat(dir.get(), component, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!dir || !next_component() || component[0] == '\0' || std::strcmp(component, ".") == 0)
+        return {};
+    const char *const last = component;
+
+    struct stat seen {};
+    {
+        const lumo::unique_fd node(::openat(dir.get(), last, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node || ::fstat(node.get(), &seen) != 0 || !S_ISCHR(seen.st_mode) || is_pty_multiplexer(seen))
+            return {};
+    }
+    // No O_CREAT: a session that is gone leaves nothing behind.
+    lumo::unique_fd fd(
+        ::openat(dir.get(), last, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
+        !S_ISCHR(opened.st_mode) || !isatty(fd.get()))
+        return {};
+    return fd;
+}
+
 } // namespace
 
-extern "C" LUMO_API int notify_session(const char *tty_name, const char *message)
+extern "C" LUMO_API int notify_session(const char *tty_name, const char *message) noexcept
 {
     if (!acceptable_terminal_name(tty_name))
         return -1;
-    char path[PATH_MAX];
-    const int len = std::snprintf(path, sizeof path, "/dev/%s", tty_name);
-    if (len < 0 || static_cast<size_t>(len) >= sizeof path)
+    lumo::unique_fd fd = open_terminal(tty_name);
+    if (!fd)
         return -1;
-
-    // No O_CREAT: a session that is gone leaves nothing behind. O_NOCTTY keeps
-    // the caller from acquiring the terminal; O_NONBLOCK keeps a stopped
-    // terminal (output suspended) from hanging the caller: the notice is
-    // simply dropped there.
-    const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return fd;
-    // Only terminals: a regular file or any other device under that name is
-    // left untouched.
-    if (!isatty(fd)) {
-        close(fd);
-        return -1;
-    }
     if (message && *message) {
-        [[maybe_unused]] const ssize_t written = write(fd, message, std::strlen(message));
+        [[maybe_unused]] const ssize_t written = write(fd.get(), message, std::strlen(message));
     }
-    return close(fd);
+    return fd.close();
 }
 
-extern "C" LUMO_API int lumo_notify_cli_sessions(const char *message)
+extern "C" LUMO_API int lumo_notify_cli_sessions(const char *message) noexcept
 {
     int rc = notify_session("ttyS0", message);
     // Only the first sixteen pseudo-terminals are tried; every one is tried

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-extern "C" LUMO_API int display_terminal(const char *text)
+extern "C" LUMO_API int display_terminal(const char *text) noexcept
 {
     // Whatever the caller prints next must not sit in a buffer behind what
     // goes straight to the terminal.

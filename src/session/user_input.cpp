@@ -1,116 +1,70 @@
-// The line is read straight from descriptor 0, one byte at a time, rather than
-// through the stdio stream: a stream would read ahead past the newline, and the
-// lines it had buffered would be invisible to the readiness wait, which would
-// then sit out the time limit while an answer is already there. Reading byte by
-// byte also lets the time limit cover a line that is still arriving.
+// Prompted input. A line is kept only as far as it can be accepted: a longer
+// one is read to its end (so the next attempt starts on the next line) but
+// its excess is dropped, so memory stays fixed however long a line is or
+// however much input keeps arriving. The time limit ends the call once it has
+// run out, whatever is still arriving.
 #include "lumoboot/input.h"
 
-#include <sys/select.h>
-#include <unistd.h>
+#include "session/line_source.hpp"
 
-#include <cerrno>
+#include <array>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <new>
-#include <string>
+#include <string_view>
 
 int32_t *cmd_baby_mode_p = nullptr;
 
 namespace {
 
-constexpr int input_fd = 0;
-
-int64_t monotonic_ns()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// One limit for the whole call, fixed when the call starts.
-class time_limit {
-public:
-    explicit time_limit(int32_t seconds)
-        : limited_(seconds > 0), end_ns_(limited_ ? monotonic_ns() + int64_t{seconds} * 1000000000 : 0)
-    {
-    }
-
-    // Waits until descriptor 0 is readable or the time that is left is over;
-    // returns select's result (1 readable, 0 time up, -1 failed). A signal
-    // does not end the wait early.
-    int wait_readable() const
-    {
-        for (;;) {
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(input_fd, &readable);
-            timeval left{};
-            if (limited_) {
-                const int64_t ns = end_ns_ - monotonic_ns();
-                const int64_t us = ns > 0 ? ns / 1000 : 0;
-                left.tv_sec = static_cast<time_t>(us / 1000000);
-                left.tv_usec = static_cast<suseconds_t>(us % 1000000);
-            }
-            const int rc = select(input_fd + 1, &readable, nullptr, nullptr, limited_ ? &left : nullptr);
-            if (rc >= 0 || errno != EINTR)
-                return rc;
-        }
-    }
-
-    bool limited() const { return limited_; }
-
-private:
-    bool limited_;
-    int64_t end_ns_;
-};
+using lumo::session::line_source;
+using lumo::session::time_limit;
 
 enum class read_outcome { line, end_of_input, timed_out };
 
 struct input_line {
-    std::string text;   // up to the newline, without it
-    bool cut = false;   // memory ran out: the line was longer than what is kept
-    long bytes = 0;     // bytes read, newline included
+    // The first characters of the line, as many as any request accepts, so
+    // that a kept line is too long exactly when `length` is.
+    std::array<char, LUMO_USER_INPUT_MAX_LEN + 1> kept{};
+    std::size_t kept_length = 0;
+    std::int64_t length = 0; // characters before the newline
+    std::int64_t bytes = 0;  // bytes read, newline included
+
+    void add(std::string_view part)
+    {
+        const std::size_t room = kept.size() - 1 - kept_length;
+        const std::size_t n = part.size() < room ? part.size() : room;
+        part.copy(kept.data() + kept_length, n);
+        kept_length += n;
+        kept[kept_length] = '\0';
+        length += static_cast<std::int64_t>(part.size());
+    }
 };
 
-// Reads the rest of one line; the caller has seen descriptor 0 readable.
-read_outcome read_line(const time_limit &limit, input_line &line)
+// Reads the rest of one line; the caller has seen input ready.
+read_outcome read_line(line_source &input, const time_limit &limit, input_line &line)
 {
-    bool must_wait = false;
     for (;;) {
-        if (must_wait) {
-            const int rc = limit.wait_readable();
-            if (rc == 0)
-                return read_outcome::timed_out;
-            if (rc < 0)
-                return line.bytes > 0 ? read_outcome::line : read_outcome::end_of_input;
+        switch (input.fill(limit)) {
+        case line_source::fill_result::data:
+            break;
+        case line_source::fill_result::time_up:
+            return read_outcome::timed_out;
+        case line_source::fill_result::end_of_input:
+        case line_source::fill_result::failed:
+            // A last line without its newline still counts, as it would for getline.
+            return line.bytes > 0 ? read_outcome::line : read_outcome::end_of_input;
         }
-        char c = 0;
-        const ssize_t n = read(input_fd, &c, 1);
-        if (n == 1) {
-            ++line.bytes;
-            if (c == '\n')
-                return read_outcome::line;
-            if (!line.cut) {
-                try {
-                    line.text.push_back(c);
-                } catch (const std::bad_alloc &) {
-                    line.cut = true;
-                }
-            }
-            must_wait = limit.limited();
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            must_wait = true;
-            continue;
-        }
-        // End of input, or an error that no retry will mend. A last line
-        // without its newline still counts, as it would for getline.
-        return line.bytes > 0 ? read_outcome::line : read_outcome::end_of_input;
+        const std::string_view block = input.window();
+        const std::size_t newline = block.find('\n');
+        const std::size_t used = newline == std::string_view::npos ? block.size() : newline + 1;
+        line.add(block.substr(0, newline == std::string_view::npos ? block.size() : newline));
+        line.bytes += static_cast<std::int64_t>(used);
+        if (!input.consume(used))
+            return read_outcome::line;
+        if (newline != std::string_view::npos)
+            return read_outcome::line;
     }
 }
 
@@ -125,7 +79,7 @@ void fill(char *dest, int32_t size, const char *text)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest)
+extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, char *dest) noexcept
 {
     if (cmd_baby_mode_p && *cmd_baby_mode_p == 0)
         return 0;
@@ -138,18 +92,19 @@ extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, c
     }
 
     const time_limit limit(request->timeout);
+    line_source input;
     for (;;) {
         std::printf("%s", request->prompt ? request->prompt : "");
         std::fflush(stdout);
 
-        const int rc = limit.wait_readable();
+        const int rc = input.wait(limit);
         if (request->debug)
             std::printf("Select returned with status %d\n", rc);
         if (rc <= 0)
             break;
 
         input_line line;
-        const read_outcome outcome = read_line(limit, line);
+        const read_outcome outcome = read_line(input, limit, line);
         if (outcome == read_outcome::timed_out)
             break;
         if (outcome == read_outcome::end_of_input) {
@@ -157,13 +112,14 @@ extern "C" LUMO_API int lumo_user_input_get(const user_input_request *request, c
                 std::printf("getline return value = %d\n", -1);
             break;
         }
-        const char *text = line.text.c_str();
+        // A line cut at its first zero byte, as a C text of it would be.
+        const char *text = line.kept.data();
         if (request->debug) {
             std::printf("Input:%s:\n", text);
-            std::printf("getline return value = %ld\n", line.bytes);
+            std::printf("getline return value = %" PRId64 "\n", line.bytes);
         }
 
-        if (line.cut || static_cast<int64_t>(std::strlen(text)) > int64_t{request->max_len} - 1) {
+        if (line.length > int64_t{request->max_len} - 1) {
             std::printf("Input string too long\n");
             continue;
         }

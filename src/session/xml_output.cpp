@@ -1,6 +1,9 @@
+// XML output of a command: the shell's converter run over a captured output file.
 #include "lumoboot/script.h"
 
 #include "session/child_process.hpp"
+#include "support/fixed_paths.hpp"
+#include "support/unique_fd.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,31 +15,9 @@
 
 namespace {
 
-constexpr const char *converter_path = "/kova/bin/lumo";
-constexpr const char *converter_tree = "/kova/etc/routing-sw/cli";
+// The full shell is the converter, started under its full path.
+constexpr const char *converter_path = lumo::paths::full_shell;
 constexpr const char *stars = "******************************************";
-
-class fd_holder {
-public:
-    explicit fd_holder(int fd = -1) : fd_(fd) {}
-    fd_holder(const fd_holder &) = delete;
-    fd_holder &operator=(const fd_holder &) = delete;
-    ~fd_holder()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // The saved output, opened for the converter's standard input; -1 (errno
 // set) when it cannot be read.
@@ -71,7 +52,7 @@ int empty_input()
 
 } // namespace
 
-extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info)
+extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info) noexcept
 {
     if (!info || info->output_format != LUMO_PINFO_OUTPUT_XML)
         return 0;
@@ -80,7 +61,7 @@ extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info)
     std::printf("This may take time. Please be patient.\n");
     std::printf("%s\n", stars);
 
-    fd_holder input(open_saved_output(file));
+    lumo::unique_fd input(open_saved_output(file));
     if (input.get() < 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "cannot read %s: %s\n", file ? file : "(null)", std::strerror(errno));
@@ -92,6 +73,6 @@ extern "C" LUMO_API int lumo_print_xml(const char *file, const pinfo *info)
     char format[4];
     std::snprintf(format, sizeof format, "%u", static_cast<unsigned>(info->output_format));
     char *const argv[] = {const_cast<char *>(converter_path), const_cast<char *>("-y"),
-                          const_cast<char *>(converter_tree), const_cast<char *>("-Y"), format, nullptr};
+                          const_cast<char *>(lumo::paths::converter_tree), const_cast<char *>("-Y"), format, nullptr};
     return lumo::session::run_child_and_wait(converter_path, argv, input.get());
 }

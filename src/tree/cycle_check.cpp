@@ -21,7 +21,7 @@ bool too_deep_plain(const array_tree_node *image, int node, int depth)
 
 } // namespace
 
-extern "C" LUMO_API int cycle_check(const array_tree_node *image, int node, int depth)
+extern "C" LUMO_API int cycle_check(const array_tree_node *image, int node, int depth) noexcept
 {
     if (!image)
         return 0;

@@ -139,7 +139,7 @@ bool find_second_owner(const array_tree_node *image, std::size_t nodes, std::uin
 
 } // namespace
 
-extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault)
+extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, int root, lumo_image_fault *fault) noexcept
 {
     fault_report report(fault);
     if (!image)

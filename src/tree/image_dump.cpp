@@ -74,7 +74,7 @@ void print_node_line(const array_tree_node &n)
 
 } // namespace
 
-extern "C" LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth)
+extern "C" LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth) noexcept
 {
     auto visit = [](const array_tree_node &n, int at) {
         indent(at);

@@ -25,16 +25,16 @@ void widen_intf_mask(unsigned char (&field)[8])
 
 } // namespace
 
-extern "C" LUMO_API void ntoh_parameter(array_tree_param *param)
+extern "C" LUMO_API void ntoh_parameter(array_tree_param *param) noexcept
 {
     widen_intf_mask(param->intf_mask);
 }
 
-extern "C" LUMO_API void hton_parameter(const array_tree_param *)
+extern "C" LUMO_API void hton_parameter(const array_tree_param *) noexcept
 {
 }
 
-extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth)
+extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth) noexcept
 {
     auto visit = [](array_tree_node &n, int) {
         widen_intf_mask(n.intf_mask);
@@ -45,7 +45,7 @@ extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int d
     walk_owned(image, node, depth, fail_too_deep, visit, skip_link);
 }
 
-extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth)
+extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth) noexcept
 {
     auto visit = [](const array_tree_node &n, int) {
         for (unsigned i = 0; i < num_params(n); ++i)
@@ -55,12 +55,12 @@ extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node,
     walk_owned(image, node, depth, fail_too_deep, visit, skip_link);
 }
 
-extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word)
+extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word) noexcept
 {
     return word;
 }
 
-extern "C" LUMO_API uint32_t hton_subtree_header(uint32_t word)
+extern "C" LUMO_API uint32_t hton_subtree_header(uint32_t word) noexcept
 {
     return word;
 }

@@ -76,7 +76,7 @@ std::uint32_t family_of(std::uint32_t type)
 
 } // namespace
 
-extern "C" LUMO_API int display_param(const array_tree_param *param)
+extern "C" LUMO_API int display_param(const array_tree_param *param) noexcept
 {
     if (!param)
         return EOF;

@@ -15,7 +15,7 @@ namespace {
 
 } // namespace
 
-extern "C" LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth)
+extern "C" LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth) noexcept
 {
     // The depth test comes first: a cycle is reported even where it ends in
     // a null child.
@@ -38,7 +38,7 @@ extern "C" LUMO_API void display_ptr_tree(const ptr_tree_node *node, int depth)
         display_ptr_tree(c->child, depth + 1);
 }
 
-extern "C" LUMO_API void displayChildren(const ptr_tree_node *node)
+extern "C" LUMO_API void displayChildren(const ptr_tree_node *node) noexcept
 {
     if (!node)
         return;

@@ -1,10 +1,11 @@
+// Subtree path records: filling one in and printing it.
 #include "lumoboot/field_print.h"
 #include "lumoboot/strutil.h"
 #include "lumoboot/tree_tools.h"
 
 #include <cstdio>
 
-extern "C" LUMO_API int populate_subtree_path(subtree_path *path, int path_type, const char *location)
+extern "C" LUMO_API int populate_subtree_path(subtree_path *path, int path_type, const char *location) noexcept
 {
     if (!path)
         return -1;
@@ -13,7 +14,7 @@ extern "C" LUMO_API int populate_subtree_path(subtree_path *path, int path_type,
     return 0;
 }
 
-extern "C" LUMO_API int displayPath(const subtree_path *path)
+extern "C" LUMO_API int displayPath(const subtree_path *path) noexcept
 {
     if (!path)
         return EOF;

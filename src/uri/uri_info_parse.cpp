@@ -31,12 +31,12 @@ std::int32_t port_number(const char *text)
 
 } // namespace
 
-extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme)
+extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, const char *default_scheme) noexcept
 {
     uri_context context;
     context.tag = URI_CONTEXT_TAG;
     context.size = sizeof context;
-    static_cast<void>(strarena_init(context.storage, 10, sizeof context.storage));
+    static_cast<void>(strarena_init(context.storage, URI_CONTEXT_TEXTS, sizeof context.storage));
 
     // The flag lets a URI without a scheme through: callers may supply the
     // scheme's kind as a default.
@@ -63,7 +63,7 @@ extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, con
     return 0;
 }
 
-extern "C" LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri)
+extern "C" LUMO_API int lumo_xml_parse_uri(uri_info *info, const char *uri) noexcept
 {
     return lumo_xml_parse_uri2(info, uri, nullptr);
 }

@@ -42,7 +42,7 @@ void set_path(char (&field)[256], const char *path)
 
 extern "C" LUMO_API int lumo_uri_info_populate(uri_info *info, const char *scheme, const char *user,
                                                const char *password, const char *server1,
-                                               const char *server2, int32_t port, const char *path)
+                                               const char *server2, int32_t port, const char *path) noexcept
 {
     // The parts may lie inside the record itself (a copy onto itself does
     // that), so build the new values aside and store them at the end.
@@ -61,7 +61,7 @@ extern "C" LUMO_API int lumo_uri_info_populate(uri_info *info, const char *schem
     return 0;
 }
 
-extern "C" LUMO_API int lumo_uri_info_copy(uri_info *dst, const uri_info *src)
+extern "C" LUMO_API int lumo_uri_info_copy(uri_info *dst, const uri_info *src) noexcept
 {
     return lumo_uri_info_populate(dst, src->scheme, src->user, src->password, "", src->server,
                                   src->port, src->path);

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-extern "C" LUMO_API int lumo_uri_info_print(const uri_info *info)
+extern "C" LUMO_API int lumo_uri_info_print(const uri_info *info) noexcept
 {
     print_int(" type", info->type);
     print_str(" Scheme", info->scheme);
@@ -17,7 +17,7 @@ extern "C" LUMO_API int lumo_uri_info_print(const uri_info *info)
     return 0;
 }
 
-extern "C" LUMO_API int lumo_lib_dump_uri_info(const uri_info *info)
+extern "C" LUMO_API int lumo_lib_dump_uri_info(const uri_info *info) noexcept
 {
     // A fixed mask, so the dump does not even tell the password's length.
     const char *password = info->password[0] != '\0' ? LUMO_URI_PASSWORD_MASK : "";

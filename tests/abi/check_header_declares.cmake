@@ -1,10 +1,10 @@
 # Checks that the public header declares every name of the version script:
 # a C file taking the address of each name must compile with implicit
-# declarations as errors. Arguments: VERSION_SCRIPT, C_COMPILER, INCLUDE_DIR, WORK_DIR.
-file(READ ${VERSION_SCRIPT} script)
-string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" script "${script}")
-string(REGEX MATCH "global:(.*)local:" globals "${script}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" names "${CMAKE_MATCH_1}")
+# declarations as errors. Arguments: VERSION_SCRIPT, C_COMPILER, INCLUDE_DIR,
+# GENERATED_INCLUDE_DIR (the build's generated headers), WORK_DIR.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VersionScript.cmake)
+lumo_read_version_script(${VERSION_SCRIPT})
+set(names ${lumo_all_names})
 list(REMOVE_DUPLICATES names)
 
 set(source "#include <lumoboot.h>\n\nconst void *lumo_exported_names[] = {\n")
@@ -16,7 +16,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/header_declares.c "${source}")
 execute_process(
   COMMAND ${C_COMPILER} -std=c99 -Wall -Wextra -Werror -Werror=implicit-function-declaration
-    -fsyntax-only -I${INCLUDE_DIR} ${WORK_DIR}/header_declares.c
+    -fsyntax-only -I${INCLUDE_DIR} -I${GENERATED_INCLUDE_DIR} ${WORK_DIR}/header_declares.c
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the public header does not declare every exported name:\n${err}")

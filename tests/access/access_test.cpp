@@ -1,7 +1,10 @@
+// Tests of the access questions (include/lumoboot/access.h, src/access/).
 #include "access/ifx_substitute.hpp"
 #include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
+
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -210,11 +213,8 @@ TEST_F(Listing, PrintedTexts)
     for (const listing_case &c : listing_cases()) {
         SCOPED_TRACE(c.name);
         const bmask m = mask_of(c.bits);
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        const int last = lumo_print_vsan_mask(&m);
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Permitted vsans: " + c.list + "\n");
+        int last = 0;
+        EXPECT_EQ(lumo::test::printed([&] { last = lumo_print_vsan_mask(&m); }), "Permitted vsans: " + c.list + "\n");
         EXPECT_EQ(last, 1); // the result of printing the newline
         EXPECT_EQ(lumo_get_buf(), nullptr);
     }
@@ -230,13 +230,11 @@ TEST_F(Listing, CapturedTextsInThreeAppends)
         const bmask m = mask_of(c.bits);
         lumo_set_redir2buf();
         lumo_buf_printf("before|");
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
+        lumo::test::fd_capture captured(STDOUT_FILENO);
         const unsigned long resizes = probe::realloc_calls();
         const int last = lumo_print_vsan_mask(&m);
         const unsigned long appends = probe::realloc_calls() - resizes;
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(captured.finish(), "");
         EXPECT_EQ(appends, 3u);
         EXPECT_EQ(last, 1);
         EXPECT_EQ(std::string(lumo_get_buf(), static_cast<std::size_t>(lumo_get_buf_len())),

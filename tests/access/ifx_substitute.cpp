@@ -7,7 +7,7 @@
 
 #include "ifx.h"
 
-extern "C" int ifx_kind_of(uint32_t ifindex, uint8_t *kind)
+extern "C" int ifx_kind_of(uint32_t ifindex, uint8_t *kind) noexcept
 {
     ++lumo::test::ifx_substitute_calls;
     if ((ifindex >> 24) == lumo::test::unknown_index_tag)

@@ -3,6 +3,7 @@
 // caller provides, prints and stores the same differences, and never calls
 // different texts the same.
 #include "alloc/sweep.hpp"
+#include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -78,13 +79,12 @@ TEST_F(AllocSweep, DiffPrintsAndStoresTheSameDifferencesWithinItsRoom)
         stored_runs.emplace_back(end == out.end() ? out.end() : out.begin(), end);
     });
     const unsigned long printed_total = sweep([&](armed_window &armed, unsigned long) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
+        lumo::test::fd_capture captured(STDOUT_FILENO);
         armed([&] {
             lumo_diff(old_text.c_str(), new_text.c_str());
             std::fflush(stdout);
         });
-        printed_runs.push_back(testing::internal::GetCapturedStdout());
+        printed_runs.push_back(captured.finish());
     });
     EXPECT_GE(stored_total, 4u);
     EXPECT_EQ(printed_total, stored_total);

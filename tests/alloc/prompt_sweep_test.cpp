@@ -1,7 +1,7 @@
-// The prompt when the line being read cannot be kept: the line is refused as
-// too long, the user is asked again, and the call ends normally (here with
-// the default, since input then ends).
+// The prompt keeps a line only as far as it can be accepted, in memory of
+// its own: it asks for no allocation at all, whatever arrives.
 #include "alloc/sweep.hpp"
+#include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -47,10 +47,11 @@ private:
     int saved_ = -1;
 };
 
-TEST_F(AllocSweep, PromptRefusesALineItCannotKeep)
+TEST_F(AllocSweep, PromptAllocatesNothingHoweverLongTheLine)
 {
-    // Longer than any text kept without the heap, so it grows a few times.
-    const std::string line(100, 'a');
+    // A line far longer than any request accepts, then one that fits: memory
+    // must not follow the length of what arrives.
+    const std::string too_long(60000, 'a'); // with the answer, within a pipe's capacity
     user_input_request request{};
     request.prompt = "> ";
     request.default_str = "dflt";
@@ -58,25 +59,21 @@ TEST_F(AllocSweep, PromptRefusesALineItCannotKeep)
     request.timeout = 10;
     cmd_baby_mode_p = nullptr;
 
-    const unsigned long total = sweep([&](armed_window &armed, unsigned long n) {
+    const std::string answer(LUMO_USER_INPUT_MAX_LEN - 1, 'b');
+    const unsigned long total = sweep([&](armed_window &armed, unsigned long) {
         char dest[LUMO_USER_INPUT_MAX_LEN];
         std::memset(dest, 0x55, sizeof dest);
-        const stdin_from input(line + "\n");
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
+        const stdin_from input(too_long + "\n" + answer + "\n");
+        lumo::test::fd_capture captured(STDOUT_FILENO);
         const int rc = armed([&] { return lumo_user_input_get(&request, dest); });
         std::fflush(stdout);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = captured.finish();
 
         EXPECT_EQ(rc, 0);
-        const std::string answer = n == 0 ? line : "dflt";
-        EXPECT_EQ(printed, n == 0 ? "> " : "> Input string too long\n> ");
+        EXPECT_EQ(printed, "> Input string too long\n> ");
         EXPECT_EQ(std::string(dest), answer);
-        // The rest of the destination is zero-filled.
-        for (std::size_t i = answer.size(); i < sizeof dest; ++i)
-            ASSERT_EQ(dest[i], '\0') << "byte " << i;
     });
-    EXPECT_GE(total, 2u);
+    EXPECT_EQ(total, 0u);
 }
 
 } // namespace

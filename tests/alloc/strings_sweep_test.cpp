@@ -2,6 +2,7 @@
 // print_X_to_str formatters answer null, strtrim answers 0 with a null text,
 // and each print_X prints nothing.
 #include "alloc/sweep.hpp"
+#include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -48,11 +49,10 @@ TEST_F(AllocSweep, StrtrimGivesNullAndZero)
         const unsigned long total = sweep([&](armed_window &armed, unsigned long n) {
             char sentinel = 0;
             char *out = &sentinel;
-            std::fflush(stdout);
-            testing::internal::CaptureStdout();
+            lumo::test::fd_capture captured(STDOUT_FILENO);
             const int len = armed([&] { return strtrim(c.text.c_str(), &out); });
             std::fflush(stdout);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+            EXPECT_EQ(captured.finish(), c.printed);
             if (n == 0) {
                 EXPECT_EQ(len, static_cast<int>(c.trimmed.size()));
                 EXPECT_EQ(out != nullptr ? std::string(out) : "(null)", c.trimmed);
@@ -69,11 +69,10 @@ TEST_F(AllocSweep, StrtrimGivesNullAndZero)
 
 std::string printed_by(const std::function<void()> &print, unsigned long nth)
 {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
+    lumo::test::fd_capture captured(STDOUT_FILENO);
     lumo::test::af::fail_nth(nth, print);
     std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return captured.finish();
 }
 
 struct formatter {

@@ -3,6 +3,7 @@
 // image check reports it as a fault of the image, and the cycle check falls
 // back to a search without memory that gives the same answer.
 #include "alloc/sweep.hpp"
+#include "support/fd_capture.hpp"
 #include "support/tree_image.hpp"
 
 #include <lumoboot.h>
@@ -26,14 +27,13 @@ TEST_F(AllocSweep, VsanListPrintsNothing)
     mask.bytes[0] = 0x60; // vsans 1 and 2
     lumo_reset_redir2buf();
     const unsigned long total = sweep([&](armed_window &armed, unsigned long n) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
+        lumo::test::fd_capture captured(STDOUT_FILENO);
         const int rc = armed([&] {
             const int r = lumo_print_vsan_mask(&mask);
             std::fflush(stdout);
             return r;
         });
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = captured.finish();
         if (n == 0) {
             EXPECT_GT(rc, 0);
             EXPECT_EQ(printed, "Permitted vsans: 1-2\n");

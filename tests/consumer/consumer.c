@@ -64,6 +64,15 @@ int main(void)
     if (lumo_xml_parse_uri(&uri, "scp://user@host:22/file") != 0 || uri.port != 22)
         return 10;
 
+    /* the installed header's version is the installed library's */
+    {
+        int major = -1, minor = -1, patch = -1;
+        const char *version = lumo_version(&major, &minor, &patch);
+        if (!version || strcmp(version, LUMOBOOT_VERSION) != 0 || major != LUMOBOOT_VERSION_MAJOR ||
+            minor != LUMOBOOT_VERSION_MINOR || patch != LUMOBOOT_VERSION_PATCH)
+            return 11;
+    }
+
     print_int("consumer", 1);
     printf("\n");
     return 0;

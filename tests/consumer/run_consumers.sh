@@ -17,8 +17,21 @@ mv "$work/prefix" "$work/moved"
 prefix=$work/moved
 libdir=$(dirname "$(find "$prefix" -name 'liblumoboot.so' -print -quit)")
 
+echo "-- stand-in libraries in their private folder"
+standins=(bitrev8 ifx uri runner)
+for lib in "${standins[@]}"; do
+  [ -e "$libdir/lumoboot/lib$lib.so.1" ] || { echo "lib$lib.so.1 is not in $libdir/lumoboot"; exit 1; }
+  if compgen -G "$libdir/lib$lib.so*" > /dev/null; then
+    echo "lib$lib is installed under its plain name in $libdir"; exit 1
+  fi
+done
+
 echo "-- pkg-config"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
+# The .pc file and the installed header give the same version.
+version=$(pkg-config --modversion lumoboot)
+grep -qx "#define LUMOBOOT_VERSION \"$version\"" "$prefix/include/lumoboot/version.h" ||
+  { echo "lumoboot.pc says $version, the installed header does not"; exit 1; }
 "$cc" -std=c99 -Wall -Wextra -Werror "$src/consumer.c" $(pkg-config --cflags --libs lumoboot) -o "$work/c_pc"
 "$cxx" -std=c++17 -Wall -Wextra -Werror "$src/consumer.cpp" $(pkg-config --cflags --libs lumoboot) -o "$work/cxx_pc"
 LD_LIBRARY_PATH=$libdir ${emulator[@]+"${emulator[@]}"} "$work/c_pc"
@@ -39,4 +52,14 @@ ${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_c"
 ${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_cxx"
 echo "-- installed lumotool"
 ${emulator[@]+"${emulator[@]}"} "$prefix/bin/lumotool" vsans 1-3 | grep -qx 'Permitted vsans: 1-3'
+
+echo "-- the real platform libraries in place of the stand-ins"
+# Without the stand-ins in the private folder, the library takes the
+# libraries of the same names from wherever the loader finds them.
+mkdir "$work/real"
+mv "$libdir"/lumoboot/lib*.so* "$work/real"/
+LD_LIBRARY_PATH=$libdir:$work/real ${emulator[@]+"${emulator[@]}"} "$work/c_pc"
+if LD_LIBRARY_PATH=$libdir ${emulator[@]+"${emulator[@]}"} "$work/c_pc" > /dev/null 2>&1; then
+  echo "the library ran without its platform libraries"; exit 1
+fi
 echo "consumers built and ran"

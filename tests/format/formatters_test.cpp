@@ -1,8 +1,10 @@
-#include "support/stdout_capture.hpp"
+// Tests of the value formatters (include/lumoboot/format.h, src/format/).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,13 +155,35 @@ TEST(Formatters, DirectPrinters)
     im.range[1] = {-5, 5};
     EXPECT_EQ(printed([&] { print_integer_multi_range(&im); }), " 1 - 3, -5 - 5");
 
-    // A count beyond the record's room prints the pairs it has, no more.
-    auto big = std::make_unique<integer_multi_range>();
-    big->count = 1000;
-    for (auto &pair : big->range)
-        pair = {7, 7};
-    const std::string all = printed([&] { print_integer_multi_range(big.get()); });
-    EXPECT_EQ(all.size(), 64 * std::string(" 7 - 7").size() + 63);
+    // Records allocated for more pairs than the declared array holds: every
+    // pair the count names is printed, from the first past the array (65) to
+    // a count far beyond it, and none after the count.
+    for (const uint32_t count : {LUMO_MULTI_RANGE_MAX_PAIRS - 1u, LUMO_MULTI_RANGE_MAX_PAIRS + 0u,
+                                 LUMO_MULTI_RANGE_MAX_PAIRS + 1u, 1000u}) {
+        SCOPED_TRACE(count);
+        std::string want_int, want_hex;
+        // One pair more than counted, whose text must not appear.
+        std::vector<unsigned char> int_bytes(LUMO_INTEGER_MULTI_RANGE_SIZE(count + 1));
+        std::vector<unsigned char> hex_bytes(LUMO_HEX_MULTI_RANGE_SIZE(count + 1));
+        for (uint32_t i = 0; i <= count; ++i) {
+            const integer_range ir{static_cast<int32_t>(i), -static_cast<int32_t>(i)};
+            const hex_range xr{i, i + 0x100};
+            std::memcpy(int_bytes.data() + LUMO_INTEGER_MULTI_RANGE_SIZE(i), &ir, sizeof ir);
+            std::memcpy(hex_bytes.data() + LUMO_HEX_MULTI_RANGE_SIZE(i), &xr, sizeof xr);
+            if (i < count) {
+                want_int += (i ? ", " : " ") + std::to_string(i) + " - " + std::to_string(-static_cast<int>(i));
+                char text[32];
+                std::snprintf(text, sizeof text, "%s0x%x - 0x%x", i ? ", " : " ", i, i + 0x100);
+                want_hex += text;
+            }
+        }
+        std::memcpy(int_bytes.data() + offsetof(integer_multi_range, count), &count, sizeof count);
+        std::memcpy(hex_bytes.data() + offsetof(hex_multi_range, count), &count, sizeof count);
+        EXPECT_EQ(printed([&] { print_integer_multi_range(reinterpret_cast<const integer_multi_range *>(int_bytes.data())); }),
+                  want_int);
+        EXPECT_EQ(printed([&] { print_hex_multi_range(reinterpret_cast<const hex_multi_range *>(hex_bytes.data())); }),
+                  want_hex);
+    }
 
     uint32_t indexes[2] = {0x1000, 0x2000};
     const if_index_list list{2, indexes};

@@ -1,4 +1,6 @@
-#include "support/stdout_capture.hpp"
+// Tests of the help-info and interface-table records (include/lumoboot/intf.h, src/intf/).
+#include "support/fd_capture.hpp"
+#include "support/text_cat.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ interface_table_entry fc_entry()
     return e;
 }
 
-const char kFcEntryText[] = "\n Interface Mask:16 Interface Name:fc  Minimum match length:2  Interface format:1 "
+const char fc_entry_text[] = "\n Interface Mask:16 Interface Name:fc  Minimum match length:2  Interface format:1 "
                             " Ifindex Verification func:fc_verify  Ifindex Listing func:fc_list "
                             " Library name:libfc.so  Ascii gen priority:3 "
                             "\n Interface help information:\n"
@@ -59,7 +61,7 @@ TEST(IntfHelpInfo, FiveFieldsFitTheSixthIsRefused)
     intf_help_info h;
     lumo_intf_help_info_reset(&h, "help");
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(lumo_intf_help_info_add(&h, ("f" + std::to_string(i)).c_str(), i, 10 * i), 0);
+        ASSERT_EQ(lumo_intf_help_info_add(&h, lumo::test::cat("f", std::to_string(i)).c_str(), i, 10 * i), 0);
     EXPECT_EQ(h.num_fields, 5);
     EXPECT_STREQ(h.fields[4].name, "f4");
     EXPECT_EQ(h.fields[4].max, 40);
@@ -185,7 +187,7 @@ TEST(InterfaceTableEntry, ShowFullEntry)
 {
     const interface_table_entry e = fc_entry();
     int rc = -1;
-    EXPECT_EQ(printed([&] { rc = show_interface_table_entry(&e); }), kFcEntryText);
+    EXPECT_EQ(printed([&] { rc = show_interface_table_entry(&e); }), fc_entry_text);
     EXPECT_EQ(rc, 0);
 }
 
@@ -212,23 +214,23 @@ TEST(InterfaceTableEntry, CopyShowsTheSameAsTheOriginal)
     EXPECT_EQ(printed([&] { show_interface_table_entry(&dst); }), printed([&] { show_interface_table_entry(&src); }));
 
     EXPECT_EQ(copy_interface_table_entry(&dst, &dst), 0);
-    EXPECT_EQ(printed([&] { show_interface_table_entry(&dst); }), kFcEntryText);
+    EXPECT_EQ(printed([&] { show_interface_table_entry(&dst); }), fc_entry_text);
     EXPECT_EQ(copy_interface_table_entry(nullptr, &dst), -1);
     EXPECT_EQ(copy_interface_table_entry(&src, nullptr), -1);
 }
 
-const char kTableHeading[] = "=======================================\n"
+const char table_heading[] = "=======================================\n"
                              "Displaying Interface Table\n"
                              "=======================================\n";
-const char kTableClosing[] = "=======================================\n";
+const char table_closing[] = "=======================================\n";
 
 TEST(InterfaceTable, ShowEmptyTable)
 {
     const interface_table_entry e = fc_entry();
     int rc = -1;
-    EXPECT_EQ(printed([&] { rc = show_interface_table(&e, 0); }), std::string(kTableHeading) + kTableClosing);
+    EXPECT_EQ(printed([&] { rc = show_interface_table(&e, 0); }), std::string(table_heading) + table_closing);
     EXPECT_GE(rc, 0);
-    EXPECT_EQ(printed([] { show_interface_table(nullptr, 4); }), std::string(kTableHeading) + kTableClosing);
+    EXPECT_EQ(printed([] { show_interface_table(nullptr, 4); }), std::string(table_heading) + table_closing);
 }
 
 TEST(InterfaceTable, ShowEntriesInArrayOrder)
@@ -238,10 +240,10 @@ TEST(InterfaceTable, ShowEntriesInArrayOrder)
     std::memset(&table[1], 0, sizeof table[1]);
     table[1].intf_mask = 0x20;
     EXPECT_EQ(printed([&] { show_interface_table(table, 2); }),
-              std::string(kTableHeading) + "---------------------------------------\n" + kFcEntryText + "\n" +
+              std::string(table_heading) + "---------------------------------------\n" + fc_entry_text + "\n" +
                   "---------------------------------------\n"
                   "\n Interface Mask:32\n Interface help information:\n\n" +
-                  kTableClosing);
+                  table_closing);
 }
 
 } // namespace

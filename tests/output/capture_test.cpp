@@ -1,6 +1,9 @@
+// Tests of the output capture (include/lumoboot/capture.h, src/output/).
 #include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
+
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +51,6 @@ protected:
     }
 };
 
-std::string with_stdout_captured(void (*body)())
-{
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 TEST_F(Capture, LoadedStateIsOffAndEmpty)
 {
@@ -164,7 +159,7 @@ TEST_F(Capture, OffWritesToStandardOutputAndLeavesTheStateAlone)
     char *own = static_cast<char *>(std::malloc(3));
     std::memcpy(own, "ab", 3);
     lumo_set_buf(own, 2);
-    const std::string out = with_stdout_captured([] {
+    const std::string out = lumo::test::printed([] {
         EXPECT_EQ(lumo_buf_printf("to %s %d\n", "stdout", 42), 13);
     });
     EXPECT_EQ(out, "to stdout 42\n");
@@ -176,11 +171,9 @@ TEST_F(Capture, OffWritesToStandardOutputAndLeavesTheStateAlone)
     const std::string longer(40000, 'q');
     lumo_reset_redir2buf();
     std::free(own);
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(lumo_buf_printf("%s", longer.c_str()), 40000);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), longer);
+    int len = 0;
+    EXPECT_EQ(lumo::test::printed([&] { len = lumo_buf_printf("%s", longer.c_str()); }), longer);
+    EXPECT_EQ(len, 40000);
     EXPECT_EQ(lumo_get_buf(), nullptr);
 }
 

@@ -4,7 +4,7 @@
 // ends at the last line read, an index falls back to the ordered search, and
 // a difference that cannot be copied keeps its leading lines. Nothing may
 // leak, whichever request is refused.
-#include "../../src/output/config_diff_engine.hpp"
+#include "output/config_diff_engine.hpp"
 #include "support/config_diff_reference.hpp"
 
 #include <gtest/gtest.h>

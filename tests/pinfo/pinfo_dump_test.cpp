@@ -1,12 +1,15 @@
-#include "support/stdout_capture.hpp"
+// Tests of the parameter-info dumps (include/lumoboot/pinfo.h, src/pinfo/pinfo_dump.cpp).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +142,32 @@ TEST(PrintPinfoArg, EveryTypeCode)
             << "type 0x" << std::hex << c.type;
 }
 
+// An argument whose record holds more pairs than the declared array: the
+// dump shows all of them.
+TEST(PrintPinfoArg, MultiRangesPrintEveryCountedPair)
+{
+    constexpr uint32_t count = 100;
+    std::vector<unsigned char> ints(LUMO_INTEGER_MULTI_RANGE_SIZE(count));
+    std::vector<unsigned char> hexes(LUMO_HEX_MULTI_RANGE_SIZE(count));
+    std::string int_pairs, hex_pairs;
+    for (uint32_t i = 0; i < count; ++i) {
+        const integer_range ir{static_cast<int32_t>(i), static_cast<int32_t>(i + 1)};
+        const hex_range hr{i, 0xf00 + i};
+        std::memcpy(ints.data() + LUMO_INTEGER_MULTI_RANGE_SIZE(i), &ir, sizeof ir);
+        std::memcpy(hexes.data() + LUMO_HEX_MULTI_RANGE_SIZE(i), &hr, sizeof hr);
+        char text[48];
+        std::snprintf(text, sizeof text, "%s %u - %u", i ? "," : "", i, i + 1);
+        int_pairs += text;
+        std::snprintf(text, sizeof text, "%s 0x%x - 0x%x", i ? "," : "", i, 0xf00 + i);
+        hex_pairs += text;
+    }
+    std::memcpy(ints.data() + offsetof(integer_multi_range, count), &count, sizeof count);
+    std::memcpy(hexes.data() + offsetof(hex_multi_range, count), &count, sizeof count);
+    EXPECT_EQ(arg_text(TYPE_INT_MULTI_RANGE, ints.data()), "Token id: 5 Int Multi Range: " + int_pairs);
+    EXPECT_EQ(arg_text(TYPE_VSAN_MULTI_RANGE, ints.data()), "Token id: 5 Vsan Multi Range: " + int_pairs);
+    EXPECT_EQ(arg_text(TYPE_HEX_MULTI_RANGE, hexes.data()), "Token id: 5 Hex Range:" + hex_pairs);
+}
+
 TEST(PrintPinfoArg, NullValueAndNullRecord)
 {
     EXPECT_EQ(arg_text(TYPE_INT, nullptr), "Token id: 5 NULL");
@@ -190,9 +219,9 @@ struct PrintPinfo : ::testing::Test {
     }
 };
 
-const char kHeading[] = "\n==== Param info ====\n"
+const char param_info_heading[] = "\n==== Param info ====\n"
                         "No flag: TRUE, CMI mesg type: 12, Shell_type: 2, Submode_context: -1\n";
-const char kSession[] = "Session id: s-77, Username: admin, Debug_flag: 3, filter: ab Prc_mode: 1\n"
+const char session_line[] = "Session id: s-77, Username: admin, Debug_flag: 3, filter: ab Prc_mode: 1\n"
                         "Sup state: 4, User mode state: 5, Is_admin: 1\n"
                         "Exec_filter_mode: 6, Script_mode: 0\n"
                         "Vty ID: pts/3 User Perms Mask:ff00\n";
@@ -200,7 +229,7 @@ const char kSession[] = "Session id: s-77, Username: admin, Debug_flag: 3, filte
 TEST_F(PrintPinfo, WithoutArguments)
 {
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: FALSE\n"
                   "Ascii command: vsan database Info flags: 0x11\n"
                   "\n");
@@ -211,7 +240,7 @@ TEST_F(PrintPinfo, AsciiGenerationAddsTwoLines)
 {
     info.ascii_gen = 1;
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 0, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: TRUE\n"
                   ", Ascii cmd index: 200, Asciigen level: 2\n"
                   "Ascii Cmd: vsan database\n"
@@ -238,7 +267,7 @@ TEST_F(PrintPinfo, EachArgumentAfterItsHeading)
     pinfo_insert_arg(&info, &b);
     pinfo_insert_arg(&info, &c);
     EXPECT_EQ(printed([&] { print_pinfo(&info); }),
-              std::string(kHeading) + "Parameter Count: 4, Command Id: 4000000000, HUX Q: 9\n" + kSession +
+              std::string(param_info_heading) + "Parameter Count: 4, Command Id: 4000000000, HUX Q: 9\n" + session_line +
                   "\nAscii Gen: FALSE\n"
                   "Ascii command: vsan database Info flags: 0x11\n"
                   "\nParam Arg [0]. Token id: 1 Vsan:10"

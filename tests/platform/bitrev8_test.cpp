@@ -1,3 +1,4 @@
+// Tests of the bit-order stand-in (platform/bitrev8/).
 #include "bitrev8.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the interface-index stand-in (platform/ifx/).
 #include "ifx.h"
 
 #include <gtest/gtest.h>

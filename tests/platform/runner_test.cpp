@@ -1,6 +1,9 @@
+// Tests of the program-runner stand-in (platform/runner/).
 #include "runner.h"
 #include "support/alarm_storm.hpp"
 #include "support/emulator.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 #include "support/valgrind.hpp"
 
 #include <gtest/gtest.h>
@@ -22,21 +25,14 @@ class RunProgramWait : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/runner.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.ok());
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string file(const char *name) const { return dir_ + "/" + name; }
-    static std::string contents(const std::string &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string contents(const std::string &path) { return lumo::test::read_file(path); }
 
-    std::string dir_;
+    lumo::test::temp_dir tmp_{"runner"};
+    std::string dir_ = tmp_.path();
 };
 
 TEST_F(RunProgramWait, ArgumentZeroIsThePathAndArgumentsArriveUnchanged)

@@ -1,4 +1,6 @@
-#include "support/stdout_capture.hpp"
+// Tests of the debug-filter word and its listing (include/lumoboot/debug.h,
+// src/session/debug_filter.cpp).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

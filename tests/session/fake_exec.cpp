@@ -1,4 +1,6 @@
+// An execv that stands in for the fixed programs the session tests would start.
 #include "fake_exec.hpp"
+#include "support/read_file.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -35,12 +35,6 @@ void put(int fd, const char *text, size_t n)
         text += w;
         n -= static_cast<size_t>(w);
     }
-}
-
-std::string slurp(const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 } // namespace
@@ -113,7 +107,7 @@ void disarm() { active = false; }
 std::vector<started> programs()
 {
     std::vector<started> result;
-    const std::string all = slurp(record_path);
+    const std::string all = lumo::test::read_file(record_path);
     size_t pos = 0;
     auto field = [&] {
         const size_t z = all.find('\0', pos);
@@ -132,6 +126,6 @@ std::vector<started> programs()
     return result;
 }
 
-std::string stdin_seen() { return slurp(stdin_path); }
+std::string stdin_seen() { return lumo::test::read_file(stdin_path); }
 
 } // namespace fake_exec

@@ -1,4 +1,7 @@
+// Tests of the shell's log file (include/lumoboot/debug.h, src/session/log_file.cpp).
 #include "session/terminal_fixture.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <lumoboot.h>
 
@@ -6,22 +9,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+using lumo::test::read_file;
 
 namespace {
 
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LogFile, AppendsMessagesUnchanged)
 {
-    lumo_test::scratch_dir dir;
+    lumo::test::temp_dir dir;
     ASSERT_TRUE(dir.ok());
     const std::string log = dir / "cli.log";
 
@@ -30,24 +26,24 @@ TEST(LogFile, AppendsMessagesUnchanged)
     EXPECT_EQ(lumo_log_mesg_to_file(log.c_str(), "100% %s%n%d"), 0);
     EXPECT_EQ(lumo_log_mesg_to_file(log.c_str(), ""), 0);
     EXPECT_EQ(lumo_log_mesg_to_file(log.c_str(), nullptr), 0);
-    EXPECT_EQ(file_text(log), "firstsecond\n100% %s%n%d");
+    EXPECT_EQ(read_file(log), "firstsecond\n100% %s%n%d");
 }
 
 TEST(LogFile, KeepsWhatTheFileHeld)
 {
-    lumo_test::scratch_dir dir;
+    lumo::test::temp_dir dir;
     ASSERT_TRUE(dir.ok());
     const std::string log = dir / "cli.log";
     {
         std::ofstream(log) << "earlier\n";
     }
     EXPECT_EQ(lumo_log_mesg_to_file(log.c_str(), "later"), 0);
-    EXPECT_EQ(file_text(log), "earlier\nlater");
+    EXPECT_EQ(read_file(log), "earlier\nlater");
 }
 
 TEST(LogFile, UnopenableFileIsSkippedSilently)
 {
-    lumo_test::scratch_dir dir;
+    lumo::test::temp_dir dir;
     ASSERT_TRUE(dir.ok());
     const auto before = dir.listing();
     EXPECT_EQ(lumo_log_mesg_to_file((dir / "missing/cli.log").c_str(), "x"), 0);
@@ -58,7 +54,7 @@ TEST(LogFile, UnopenableFileIsSkippedSilently)
 
 TEST(LogFile, ClearRemovesTheFile)
 {
-    lumo_test::scratch_dir dir;
+    lumo::test::temp_dir dir;
     ASSERT_TRUE(dir.ok());
     const std::string log = dir / "cli.log";
     lumo_log_mesg_to_file(log.c_str(), "x");
@@ -69,7 +65,7 @@ TEST(LogFile, ClearRemovesTheFile)
 
     // Clearing an old log and logging again starts a fresh file.
     lumo_log_mesg_to_file(log.c_str(), "new");
-    EXPECT_EQ(file_text(log), "new");
+    EXPECT_EQ(read_file(log), "new");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "support/stdout_capture.hpp"
+// Tests of the standard status messages (include/lumoboot/notify.h,
+// src/session/messages_status.cpp).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -60,17 +62,14 @@ TEST(StatusMessages, TransportErrors)
 
 TEST(StatusMessages, OtherTransportErrorDescribesErrnoOnStandardError)
 {
-    std::fflush(stderr);
-    ::testing::internal::CaptureStderr();
-    std::string out;
+    lumo::test::fd_capture captured_stderr(STDERR_FILENO);
     int rc = -1;
-    out = printed([&] {
+    const std::string out = printed([&] {
         // The description is that of errno, not of the code passed in.
         errno = EACCES;
         rc = lumo_print_hux_error_message(1, 5);
     });
-    std::fflush(stderr);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = captured_stderr.finish();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, std::string("Internal CLI error: ") + std::strerror(EACCES) + "\n");

@@ -1,32 +1,31 @@
+// Tests of messages to other sessions' terminals (include/lumoboot/notify.h,
+// src/session/notify_sessions.cpp).
 #include "session/device_open.hpp"
 #include "session/terminal_fixture.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <poll.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
-using lumo_test::device_opens;
-using lumo_test::in_child;
-using lumo_test::pseudo_terminal;
-using lumo_test::scratch_dir;
+using lumo::test::device_opens;
+using lumo::test::in_child;
+using lumo::test::pseudo_terminal;
+using lumo::test::temp_dir;
+
+using lumo::test::read_file;
 
 namespace {
-
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A device folder inside a scratch folder, with terminal names linked to
 // pseudo-terminals the test reads back.
@@ -37,35 +36,39 @@ protected:
         ASSERT_TRUE(scratch.ok());
         devices = scratch / "dev";
         fs::create_directories(devices + "/pts");
-        ASSERT_TRUE(lumo_test::library_open_is_redirected()) << "real terminals would be written";
-        lumo_test::redirect_devices(devices.c_str());
+        ASSERT_TRUE(lumo::test::library_open_is_redirected()) << "real terminals would be written";
+        lumo::test::redirect_devices(devices.c_str());
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
 
-    // The paths the library opened, each checked for the safe open flags.
+    // The devices the library really opened (folders walked and nodes only
+    // looked at through O_PATH aside), each checked for the safe open flags.
     static std::vector<std::string> opened_paths()
     {
         std::vector<std::string> paths;
         for (const auto &o : device_opens()) {
+            if (o.flags & (O_PATH | O_DIRECTORY))
+                continue;
             EXPECT_EQ(o.flags & O_ACCMODE, O_WRONLY) << o.path;
             EXPECT_TRUE(o.flags & O_NOCTTY) << o.path;
             EXPECT_TRUE(o.flags & O_NONBLOCK) << o.path;
+            EXPECT_TRUE(o.flags & O_NOFOLLOW) << o.path;
             EXPECT_FALSE(o.flags & (O_CREAT | O_TRUNC | O_APPEND)) << o.path;
             paths.push_back(o.path);
         }
         return paths;
     }
 
-    // Links `name` under the device folder to a new pseudo-terminal.
+    // A new pseudo-terminal that `name` under the device folder stands for.
     pseudo_terminal &terminal(const std::string &name)
     {
         auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
         EXPECT_TRUE(t.ok());
-        fs::create_symlink(t.slave_name(), devices + "/" + name);
+        lumo::test::alias_device(name, t.slave_name());
         return t;
     }
 
-    scratch_dir scratch;
+    temp_dir scratch;
     std::string devices;
     std::vector<std::unique_ptr<pseudo_terminal>> terminals;
 };
@@ -111,9 +114,9 @@ TEST_F(NotifySession, RefusesNamesOutsideTheDeviceFolder)
     for (auto &t : terminals)
         EXPECT_EQ(t->received(50), "");
     EXPECT_TRUE(device_opens().empty());
-    // The links themselves are fine names once nothing climbs out.
-    EXPECT_EQ(notify_session("pts/up", "ok"), 0);
-    EXPECT_EQ(outside.received(), "ok");
+    // Nor is a link followed that stays below the folder by name.
+    EXPECT_EQ(notify_session("pts/up", "followed?"), -1);
+    EXPECT_EQ(outside.received(50), "");
 }
 
 TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
@@ -124,8 +127,8 @@ TEST_F(NotifySession, LeavesFilesThatAreNotTerminalsUntouched)
     fs::create_symlink(devices + "/pts/4", devices + "/pts/5");
     EXPECT_EQ(notify_session("pts/4", "overwritten?"), -1);
     EXPECT_EQ(notify_session("pts/5", "overwritten?"), -1);
-    EXPECT_EQ(file_text(devices + "/pts/4"), "kept");
-    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/4", "/dev/pts/5"}));
+    EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
+    EXPECT_TRUE(opened_paths().empty());
 }
 
 TEST_F(NotifySession, MissingTerminalFailsAndCreatesNothing)
@@ -136,7 +139,7 @@ TEST_F(NotifySession, MissingTerminalFailsAndCreatesNothing)
     EXPECT_LT(notify_session("pts/6", "x"), 0);
     EXPECT_LT(notify_session("ttyS0", "x"), 0);
     EXPECT_EQ(scratch.listing(), before);
-    EXPECT_EQ(opened_paths(), (std::vector<std::string>{"/dev/pts/3", "/dev/pts/6", "/dev/ttyS0"}));
+    EXPECT_TRUE(opened_paths().empty());
 }
 
 TEST_F(NotifySession, StoppedTerminalDoesNotHangTheCaller)
@@ -163,7 +166,7 @@ TEST_F(NotifySession, CliSessionsAreTtyS0AndTheFirstSixteenPseudoTerminals)
     EXPECT_EQ(beyond.received(50), "");
 
     // The result is that of pts/15 alone, whatever the others gave.
-    fs::remove(devices + "/pts/15");
+    lumo::test::alias_device("pts/15", "");
     EXPECT_LT(lumo_notify_cli_sessions("again"), 0);
     EXPECT_EQ(console.received(), "again");
     EXPECT_EQ(first.received(), "again");
@@ -174,9 +177,9 @@ TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
     // Every name leads to the same terminal: one notice per name tried.
     auto &t = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
     ASSERT_TRUE(t.ok());
-    fs::create_symlink(t.slave_name(), devices + "/ttyS0");
+    lumo::test::alias_device("ttyS0", t.slave_name());
     for (int n = 0; n <= 16; ++n)
-        fs::create_symlink(t.slave_name(), devices + "/pts/" + std::to_string(n));
+        lumo::test::alias_device("pts/" + std::to_string(n), t.slave_name());
     EXPECT_EQ(lumo_notify_cli_sessions("."), 0);
     EXPECT_EQ(t.received(), std::string(17, '.'));
 
@@ -186,15 +189,75 @@ TEST_F(NotifySession, CliSessionsTryEveryNameInOrder)
     EXPECT_EQ(opened_paths(), expected);
 }
 
+// Only a terminal device is ever opened: whatever else stands at the name is
+// refused before anything is opened, so no link is followed (the last
+// component included), a FIFO's waiting reader is not released and the
+// pseudo-terminal multiplexer allocates nothing.
+TEST_F(NotifySession, OpensNothingButATerminalDevice)
+{
+    auto &target = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
+    ASSERT_TRUE(target.ok());
+    const std::string target_fd = std::to_string(target.slave_fd());
+    // A reader waiting on a FIFO: a writer's open would wake it (and hang it up).
+    const std::string fifo = devices + "/pts/7";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::openat(AT_FDCWD, fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    fs::create_symlink(target.slave_name(), devices + "/pts/9");
+    fs::create_symlink("/proc/self/fd", devices + "/fd");
+    fs::create_symlink("/proc/self/fd/" + target_fd, devices + "/stdout");
+    {
+        std::ofstream(devices + "/pts/4") << "kept";
+    }
+    lumo::test::alias_device("pts/3", target.slave_name());
+    device_opens().clear(); // the reader's own open above
+
+    const struct {
+        const char *what;
+        std::string name;
+        bool real_dev; // the machine's own /dev, where nothing is opened either
+        int result;
+    } cases[] = {
+        {"symlink to a terminal", "pts/9", false, -1},
+        {"folder that is a symlink (fd/N)", "fd/" + target_fd, false, -1},
+        {"stdout, a symlink to a descriptor", "stdout", false, -1},
+        {"the multiplexer", "ptmx", true, -1},
+        {"the multiplexer of the pts folder", "pts/ptmx", true, -1},
+        {"FIFO with a waiting reader", "pts/7", false, -1},
+        {"regular file", "pts/4", false, -1},
+        {"a real pseudo-terminal", "pts/3", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.real_dev)
+            lumo::test::redirect_devices("/dev"); // records only
+        EXPECT_EQ(notify_session(c.name.c_str(), "notice"), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/" + c.name});
+            EXPECT_EQ(target.received(), "notice");
+        } else {
+            EXPECT_TRUE(opened_paths().empty());
+            EXPECT_EQ(target.received(50), "");
+        }
+        lumo::test::redirect_devices(devices.c_str());
+        lumo::test::alias_device("pts/3", target.slave_name());
+    }
+    pollfd p{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a writer opened the FIFO";
+    close(reader);
+    EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
+}
+
 // display_terminal writes to the terminal on standard input.
 class DisplayTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(tty.ok());
-        lumo_test::redirect_devices("/dev"); // records only
+        lumo::test::redirect_devices("/dev"); // records only
     }
-    void TearDown() override { lumo_test::redirect_devices(nullptr); }
+    void TearDown() override { lumo::test::redirect_devices(nullptr); }
     pseudo_terminal tty;
 };
 
@@ -222,7 +285,7 @@ TEST_F(DisplayTerminal, WritesTheTextAndItsTerminator)
 
 TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
 {
-    scratch_dir scratch;
+    temp_dir scratch;
     ASSERT_TRUE(scratch.ok());
     const std::string input = scratch / "input";
     {
@@ -250,7 +313,7 @@ TEST(DisplayTerminalWithoutTerminal, WritesNothingButLeavesOutputUnbuffered)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(got, "after");
-    EXPECT_EQ(file_text(input), "not a terminal\n");
+    EXPECT_EQ(read_file(input), "not a terminal\n");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// Tests of the values the shell keeps in the library (src/session/registers.cpp).
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

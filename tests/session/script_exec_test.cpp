@@ -1,8 +1,10 @@
+// Tests of running command scripts (include/lumoboot/script.h, src/session/script_exec.cpp).
 #include <lumoboot.h>
 #include "support/alarm_storm.hpp"
+#include "support/temp_dir.hpp"
 
 #include "fake_exec.hpp"
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +27,12 @@ class ScriptExec : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/script_exec.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.ok());
         arm({});
     }
     void TearDown() override
     {
         fake_exec::disarm();
-        std::filesystem::remove_all(dir_);
     }
     void arm(const fake_exec::plan &p) const { fake_exec::arm(dir_, p); }
     std::string script(const char *name) const
@@ -44,7 +42,8 @@ protected:
         return path;
     }
 
-    std::string dir_;
+    lumo::test::temp_dir tmp_{"script_exec"};
+    std::string dir_ = tmp_.path();
 };
 
 const char *const full_shell = "/kova/bin/lumo";

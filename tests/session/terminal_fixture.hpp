@@ -1,13 +1,10 @@
-// Pseudo-terminals and scratch folders for the session tests.
+// Pseudo-terminals and child processes for the session tests.
 #ifndef LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP
 #define LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace lumo_test {
+namespace lumo::test {
 
 // A pseudo-terminal pair: the library writes to the slave side (by name),
 // the test reads what arrived from the master side. The slave is raw so the
@@ -54,6 +51,7 @@ public:
 
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
     int slave_fd() const { return slave_; }
+    int master_fd() const { return master_; }
     const std::string &slave_name() const { return slave_name_; }
 
     // Everything that arrives until the line has been quiet for quiet_ms.
@@ -81,46 +79,6 @@ private:
     std::string slave_name_;
 };
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class scratch_dir {
-public:
-    scratch_dir()
-    {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/lumo-session-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()))
-            path_ = buf.data();
-    }
-    ~scratch_dir()
-    {
-        if (!path_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(path_, ec);
-        }
-    }
-    scratch_dir(const scratch_dir &) = delete;
-    scratch_dir &operator=(const scratch_dir &) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
-    // Every entry below the folder, for checking that nothing was created.
-    std::vector<std::string> listing() const
-    {
-        std::vector<std::string> names;
-        for (const auto &e : std::filesystem::recursive_directory_iterator(path_))
-            names.push_back(e.path().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
-
 // Runs `body` in a child process and returns its wait status; a child still
 // running after `seconds` is ended by SIGALRM.
 template <typename F>
@@ -141,6 +99,6 @@ int in_child(F &&body, unsigned seconds = 5)
     return status;
 }
 
-} // namespace lumo_test
+} // namespace lumo::test
 
 #endif

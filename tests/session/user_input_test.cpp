@@ -1,16 +1,24 @@
+// Tests of reading a line from the user (include/lumoboot/input.h, src/session/user_input.cpp).
 #include <lumoboot.h>
 
-#include "support/stdout_capture.hpp"
+#include "session/terminal_fixture.hpp"
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,6 +292,185 @@ TEST_F(UserInput, ReadsFromAPseudoTerminal)
     ask(request(8));
     expect_dest(std::string("hello\0\0\0", 8));
     close(master);
+}
+
+// Input that never stops: the call must still end once its time is up, with
+// the default, having refused each whole too-long line once. The call runs in
+// a child that is ended if it does not return, so a fault fails the test
+// instead of hanging it.
+struct endless_case {
+    const char *name;
+    std::string chunk;  // written again and again
+    bool pause;         // a short rest between chunks, to keep the output small
+    int32_t timeout;
+    bool validated;     // only "yes" is accepted
+};
+
+// What the child found, as its exit status.
+enum endless_verdict { endless_ok = 0, endless_bad_rc = 1, endless_bad_dest = 2, endless_bad_output = 3,
+                       endless_setup = 4 };
+
+int run_endless(const endless_case &c)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2];
+    const int out = memfd_create("prompt-output", 0);
+    if (pipe(in) != 0 || out < 0 || dup2(in[0], 0) != 0 || dup2(out, 1) != 1)
+        return endless_setup;
+    close(in[0]);
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        while (!stop && write(in[1], c.chunk.data(), c.chunk.size()) > 0)
+            if (c.pause)
+                std::this_thread::sleep_for(1ms);
+    });
+    user_input_request req{};
+    req.prompt = "> ";
+    req.default_str = "dflt";
+    req.max_len = 8;
+    req.timeout = c.timeout;
+    if (c.validated)
+        req.validate = [](const char *line) { return std::strcmp(line, "yes") == 0 ? 1 : 0; };
+    char dest[8];
+    const int rc = lumo_user_input_get(&req, dest);
+    std::fflush(stdout);
+    stop = true;
+    close(0); // unblocks the feeder
+    feeder.join();
+    close(in[1]);
+
+    if (rc != 0)
+        return endless_bad_rc;
+    if (std::memcmp(dest, "dflt\0\0\0\0", 8) != 0)
+        return endless_bad_dest;
+    std::string printed;
+    char buf[65536];
+    ssize_t n;
+    lseek(out, 0, SEEK_SET);
+    while ((n = read(out, buf, sizeof buf)) > 0)
+        printed.append(buf, static_cast<size_t>(n));
+    // The prompt, then for each refused line the prompt again, after one
+    // "Input string too long" when the line was too long.
+    const std::string too_long = "Input string too long\n";
+    std::string_view rest = printed;
+    while (rest.starts_with("> ")) {
+        rest.remove_prefix(2);
+        if (rest.empty())
+            break;
+        if (rest.starts_with(too_long) == c.validated)
+            return endless_bad_output;
+        if (!c.validated)
+            rest.remove_prefix(too_long.size());
+    }
+    if (!rest.empty())
+        return endless_bad_output;
+    return endless_ok;
+}
+
+TEST(UserInputEndless, TimeLimitEndsTheCallWhateverKeepsArriving)
+{
+    const endless_case cases[] = {
+        {"zero bytes, no newline ever", std::string(65536, '\0'), false, 2, false},
+        {"lines longer than accepted", std::string(5000, 'x') + "\n", true, 1, false},
+        {"short lines the validator refuses", "maybe\n", true, 1, true},
+    };
+    for (const endless_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fflush(stdout); // nothing of the test's own output in the child's
+        // Ended after 20 s: far beyond any limit above, and only a hung call takes it.
+        const int status = lumo::test::in_child([&] { return run_endless(c); }, 20);
+        ASSERT_TRUE(WIFEXITED(status)) << "the call did not return (status " << status << ")";
+        EXPECT_EQ(WEXITSTATUS(status), endless_ok);
+    }
+}
+
+// Ways standard input can be connected; each must leave the bytes after the
+// accepted line for whoever reads descriptor 0 next.
+enum class input_kind { pipe, regular_file, socket, canonical_terminal, raw_terminal };
+
+class UserInputFrom : public UserInput {
+protected:
+    // Connects `input` to descriptor 0 as `kind`; the writer side (if any)
+    // stays open until the test ends.
+    void connect(input_kind kind, const std::string &input)
+    {
+        int fds[2] = {-1, -1};
+        switch (kind) {
+        case input_kind::pipe:
+            ASSERT_EQ(pipe(fds), 0);
+            break;
+        case input_kind::socket:
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+            break;
+        case input_kind::regular_file: {
+            const int file = memfd_create("prompt-input", 0);
+            ASSERT_GE(file, 0);
+            ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+            ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
+            ASSERT_EQ(dup2(file, 0), 0);
+            close(file);
+            return;
+        }
+        case input_kind::canonical_terminal:
+        case input_kind::raw_terminal: {
+            terminal_ = std::make_unique<lumo::test::pseudo_terminal>();
+            ASSERT_TRUE(terminal_->ok());
+            termios t{};
+            ASSERT_EQ(tcgetattr(terminal_->slave_fd(), &t), 0);
+            if (kind == input_kind::canonical_terminal)
+                t.c_lflag |= ICANON;
+            t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            ASSERT_EQ(tcsetattr(terminal_->slave_fd(), TCSANOW, &t), 0);
+            ASSERT_EQ(dup2(terminal_->slave_fd(), 0), 0);
+            fds[1] = terminal_->master_fd();
+            ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+            return;
+        }
+        }
+        ASSERT_EQ(dup2(fds[0], 0), 0);
+        close(fds[0]);
+        close_writer();
+        writer_ = fds[1];
+        // More than a pipe holds: written while the call reads.
+        feeder_ = std::thread([this, input] { feed(input); });
+    }
+    void TearDown() override
+    {
+        if (feeder_.joinable())
+            feeder_.join();
+        UserInput::TearDown();
+        terminal_.reset();
+    }
+
+    std::thread feeder_;
+    std::unique_ptr<lumo::test::pseudo_terminal> terminal_;
+};
+
+TEST_F(UserInputFrom, EveryKindOfInputLeavesTheNextLineUnread)
+{
+    const struct {
+        const char *name;
+        input_kind kind;
+        size_t long_line; // a terminal's line discipline holds 4095 characters
+    } cases[] = {
+        {"pipe", input_kind::pipe, 1 << 20},
+        {"regular file", input_kind::regular_file, 1 << 20},
+        {"socket", input_kind::socket, 1 << 20},
+        {"canonical terminal", input_kind::canonical_terminal, 3000},
+        {"raw terminal", input_kind::raw_terminal, 3000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        connect(c.kind, std::string(c.long_line, 'x') + "\nabc\nrest\n");
+        // One message for the whole long line, however many reads it takes.
+        EXPECT_EQ(ask(request(8)), "> Input string too long\n> ");
+        expect_dest(std::string("abc\0\0\0\0\0", 8));
+        if (feeder_.joinable())
+            feeder_.join();
+        EXPECT_EQ(unread_input(), "rest\n");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST(UserTimeoutValue, MinusOneMeansNoLimit)

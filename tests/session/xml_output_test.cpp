@@ -1,7 +1,10 @@
+// Tests of XML output through the converter (include/lumoboot/script.h,
+// src/session/xml_output.cpp).
 #include <lumoboot.h>
 
 #include "fake_exec.hpp"
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +30,7 @@ class PrintXml : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/print_xml.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.ok());
         info_ = {};
         info_.output_format = LUMO_PINFO_OUTPUT_XML;
         fake_exec::plan p;
@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         fake_exec::disarm();
-        std::filesystem::remove_all(dir_);
     }
     std::string saved(const std::string &name, const std::string &contents) const
     {
@@ -58,7 +57,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    lumo::test::temp_dir tmp_{"print_xml"};
+    std::string dir_ = tmp_.path();
     pinfo info_;
 };
 
@@ -130,10 +130,10 @@ TEST_F(PrintXml, UnreadableFileGivesEmptyInputAndAMessage)
         fake_exec::plan p;
         p.read_stdin = true;
         fake_exec::arm(dir_, p);
-        ::testing::internal::CaptureStderr();
+        lumo::test::fd_capture captured_stderr(STDERR_FILENO);
         int rc = -1;
         EXPECT_EQ(convert(file.c_str(), &rc), banner);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = captured_stderr.finish();
         EXPECT_NE(err.find(file), std::string::npos) << err;
         EXPECT_EQ(rc, 0);
         ASSERT_EQ(fake_exec::programs().size(), 1u);

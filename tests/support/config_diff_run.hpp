@@ -2,7 +2,7 @@
 // stores, for comparison with expected texts.
 #pragma once
 
-#include "support/stdout_capture.hpp"
+#include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
 

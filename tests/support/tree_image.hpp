@@ -1,6 +1,7 @@
 // Builds tree images in memory for tests.
 #pragma once
 
+#include "support/text_cat.hpp"
 #include <lumoboot.h>
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     {
         std::uint16_t first = add("c0"), prev = first;
         for (unsigned i = 1; i < length; ++i) {
-            std::uint16_t next = add("c" + std::to_string(i));
+            std::uint16_t next = add(cat("c", std::to_string(i)));
             attach(prev, next);
             prev = next;
         }
@@ -54,7 +55,7 @@ public:
     {
         std::uint16_t first = add("l0"), prev = first;
         for (unsigned i = 1; i <= levels; ++i) {
-            std::uint16_t next = add("l" + std::to_string(i));
+            std::uint16_t next = add(cat("l", std::to_string(i)));
             attach(prev, next);
             attach(prev, next, second_is_link);
             prev = next;

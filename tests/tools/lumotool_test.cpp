@@ -1,5 +1,5 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
-#include "support/emulator.hpp"
+#include "support/lumotool_run.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -14,76 +14,22 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct run_result {
-    int status = -1; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
+using lumo::test::run_result;
+using lumo::test::read_file;
+using lumo::test::run_setup;
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Lumotool : public ::testing::Test {
+class Lumotool : public lumo::test::LumotoolTest {
 protected:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(path(name), std::ios::binary) << contents;
-    }
-
-    run_result run(const std::vector<std::string> &args) const
-    {
-        const std::string out = path(".out"), err = path(".err");
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = open("/dev/null", O_RDONLY);
-            dup2(in, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            const auto words = lumo::test::command_line(LUMOTOOL_PATH, args);
-            std::vector<char *> argv;
-            for (const auto &w : words)
-                argv.push_back(const_cast<char *>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        run_result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
-    }
-
     // Builds `desc` into NAME.par and returns the image path.
     std::string build(const std::string &name, const std::string &desc) const
     {
@@ -92,11 +38,9 @@ protected:
         EXPECT_EQ(r.status, 0) << r.err;
         return path(name + ".par");
     }
-
-    std::string dir_;
 };
 
-const char kSmall[] = "show help=\"Show\"\n"
+const char small_description[] = "show help=\"Show\"\n"
                       "  vsan name=show_vsan terminal\n"
                       "    <1-4094> param=INT:1..4094 param_help=\"VSAN\"\n"
                       "  again\n"
@@ -104,8 +48,8 @@ const char kSmall[] = "show help=\"Show\"\n"
 
 TEST_F(Lumotool, BuildCheckDumpDot)
 {
-    const std::string par = build("small", kSmall);
-    EXPECT_EQ(slurp(par).size(), 5u * 1000u);
+    const std::string par = build("small", small_description);
+    EXPECT_EQ(read_file(par).size(), 5u * 1000u);
 
     auto r = run({"tree", "check", par});
     EXPECT_EQ(r.status, 0);
@@ -163,7 +107,7 @@ TEST_F(Lumotool, BuildErrorsNameTheLine)
 // nothing walks the image (no fatal exit from a walk, no crash).
 TEST_F(Lumotool, CorruptImagesAreRejected)
 {
-    const std::string good = slurp(build("good", kSmall));
+    const std::string good = read_file(build("good", small_description));
     struct corruption {
         const char *name;
         std::size_t keep;             // bytes kept (truncation)
@@ -244,14 +188,14 @@ TEST_F(Lumotool, UsageFaults)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: tree dump: bad root node number 'x'\n");
 
-    const std::string par = build("small", kSmall);
+    const std::string par = build("small", small_description);
     r = run({"tree", "dump", par, "--root", "5"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + par + ": invalid image: root node 5 is outside the image of 5 nodes\n");
 
     r = run({});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: lumotool"), std::string::npos);
+    EXPECT_NE(r.err.find("Usage: lumotool"), std::string::npos);
 }
 
 TEST_F(Lumotool, VsansPrintsTheListing)
@@ -280,7 +224,8 @@ TEST_F(Lumotool, UriMasksThePassword)
 
     r = run({"uri", "scp://a b@host/"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/' (error 4)\n");
+    EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/': control character, space or stray bracket in "
+                     "the authority (error 4)\n");
 }
 
 TEST_F(Lumotool, DiffStatusAndForms)
@@ -324,7 +269,7 @@ TEST_F(Lumotool, ExampleImageMatchesItsDescription)
     const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
     const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(slurp(path("switch.par")), slurp(examples + "/switch.par"));
+    EXPECT_EQ(read_file(path("switch.par")), read_file(examples + "/switch.par"));
     EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
 }
 
@@ -336,9 +281,326 @@ TEST_F(Lumotool, EveryCommandHasHelp)
           {"vsans", "--help"}, {"uri", "--help"}, {"diff", "--help"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.status, 0) << args.back();
-        EXPECT_NE(r.out.find("usage: lumotool"), std::string::npos) << args.back();
+        EXPECT_NE(r.out.find("Usage: lumotool"), std::string::npos) << args.back();
         EXPECT_EQ(r.err, "");
     }
+}
+
+// Output that cannot be written makes any command's status trouble, with
+// one line on stderr, whatever it would have answered.
+TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const std::string par = build("small", small_description);
+    write("old.cfg", "a\n");
+    write("new.cfg", "b\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"tree", "dump", par},
+        {"tree", "dot", par},
+        {"tree", "check", par},
+        {"tree", "build", path("small.tree"), "-o", "-"},
+        {"vsans", "1-3"},
+        {"uri", "scp://host/x"},
+        {"--help"},
+        {"tree", "--help"},
+        {"diff", "--help"},
+        {"diff", path("old.cfg"), path("new.cfg")},
+        {"diff", "--store", path("old.cfg"), path("new.cfg")},
+    };
+    run_setup full;
+    full.output = "/dev/full";
+    for (const auto &args : commands) {
+        const auto r = run(args, full);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.back();
+        EXPECT_EQ(r.err, "lumotool: standard output: cannot write: No space left on device\n")
+            << args[0] << " " << args.back();
+    }
+}
+
+// "-" is standard input wherever a file is read, a pipe or a redirected
+// file alike; "-o -" is standard output.
+TEST_F(Lumotool, StandardInputForms)
+{
+    const std::string par = build("small", small_description);
+    const std::string image = read_file(par);
+    write("old.cfg", "interface fc1/1\n  shutdown\n");
+    write("new.cfg", "interface fc1/1\n  no shutdown\n");
+    const std::string diff_lines = "     interface fc1/1\n    -  shutdown\n    +  no shutdown\n";
+    const std::string reverse_lines = "     interface fc1/1\n    -  no shutdown\n    +  shutdown\n";
+    struct stdin_case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string input;  // piped, or the file's contents when `as_file`
+        bool as_file;
+        int status;
+        std::string out;
+    };
+    const stdin_case cases[] = {
+        {"check from a pipe", {"tree", "check", "-"}, image, false, 0, "standard input: 5 nodes, root 0: ok\n"},
+        {"check from a file", {"tree", "check", "-"}, image, true, 0, "standard input: 5 nodes, root 0: ok\n"},
+        {"dump root option", {"tree", "dump", "--root", "3", "-"}, image, false, 0,
+         "<NODE> NodeName:show_vsan_<1-4094> Token:<1-4094> permissions_mask:" + std::string(32, '0') +
+             "childlist_mask:" + std::string(64, '0') + "<Parameter TYPE_INT:1 to 4094 help:VSAN {1048576}>\n"},
+        {"diff old from a pipe", {"diff", "-", path("new.cfg")}, read_file(path("old.cfg")), false, 1, diff_lines},
+        {"diff new from a file", {"diff", path("new.cfg"), "-"}, read_file(path("old.cfg")), true, 1, reverse_lines},
+        {"build to standard output", {"tree", "build", path("small.tree"), "-o", "-"}, "", true, 0, image},
+        {"build from a pipe to standard output", {"tree", "build", "-", "-o", "-"}, small_description, false, 0, image},
+        {"build from a pipe to a file", {"tree", "build", "-", "-o", path("piped.par")}, small_description, false, 0,
+         path("piped.par") + ": 5 nodes\n"},
+    };
+    for (const auto &c : cases) {
+        run_setup how;
+        if (c.as_file) {
+            write(".in", c.input);
+            how.input = path(".in");
+        } else {
+            how.input_through_pipe = true;
+            how.piped = c.input;
+        }
+        const auto r = run(c.args, how);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+    }
+    EXPECT_EQ(read_file(path("piped.par")), image);
+
+    const auto r = run({"diff", "-", "-"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: diff: standard input ('-') can be only one of the two texts\n");
+}
+
+// Options in the forms getopt_long gives: before or after the operands,
+// "--opt=value", "--" before an operand that looks like an option, numbers
+// as the tree descriptions write them.
+TEST_F(Lumotool, OptionForms)
+{
+    const std::string par = build("small", small_description);
+    ASSERT_EQ(std::rename(par.c_str(), path("-odd.par").c_str()), 0);
+    write("old.cfg", "a\n");
+    write("new.cfg", "b\n");
+    const std::string root2_dump = "<NODE> NodeName:show_vsan Token:vsan";
+    struct option_case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_start; // what standard output starts with
+        std::string err;
+    };
+    const option_case cases[] = {
+        {{"tree", "dump", "--root=2", "--", "-odd.par"}, 0, root2_dump, ""},
+        {{"tree", "dump", "--root", "2", "--", "-odd.par"}, 0, root2_dump, ""},
+        {{"tree", "dump", "--root=0x2", "--", "-odd.par"}, 0, root2_dump, ""},
+        {{"tree", "dump", "--", "-odd.par", "--root"}, 2, "", "lumotool: tree dump: more than one image file given\n"},
+        {{"tree", "dump", "./-odd.par", "--root", "0X2"}, 0, root2_dump, ""},
+        {{"tree", "check", "-odd.par"}, 2, "", "lumotool: tree check: unknown option -o\n"},
+        {{"tree", "dump", "--frob", "./-odd.par"}, 2, "", "lumotool: tree dump: unknown option --frob\n"},
+        {{"tree", "dump", "./-odd.par", "--root"}, 2, "", "lumotool: tree dump: --root needs a value\n"},
+        {{"tree", "dump", "./-odd.par", "--root=0x"}, 2, "", "lumotool: tree dump: bad root node number '0x'\n"},
+        {{"tree", "build", "--output=x.par"}, 2, "", "lumotool: tree build: usage: lumotool tree build DESC -o FILE.par\n"},
+        {{"diff", "old.cfg", "new.cfg", "--quiet"}, 1, "", ""},
+        {{"diff", "--", "old.cfg", "new.cfg"}, 1, "    -a\n", ""},
+        {{"diff", "-x", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: unknown option -x\n"},
+        {{"vsans", "0x10-0x12,5"}, 0, "Permitted vsans: 5,16-18\n", ""},
+        {{"vsans", "--", "1"}, 0, "Permitted vsans: 1\n", ""},
+        {{"uri", "--", "scp://h/x"}, 0, "type=4\n", ""},
+    };
+    run_setup here;
+    here.directory = dir_;
+    for (const auto &c : cases) {
+        std::string words;
+        for (const auto &a : c.args)
+            words += a + " ";
+        const auto r = run(c.args, here);
+        EXPECT_EQ(r.status, c.status) << words << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out_start.size()), c.out_start) << words;
+        EXPECT_EQ(r.err, c.err) << words;
+    }
+}
+
+// Only regular files, pipes and standard input are read, each kind within
+// its bound; nothing else is opened.
+TEST_F(Lumotool, InputKindsAndLimits)
+{
+    write("ok.cfg", "a\n");
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = path("sock");
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sock_path.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    // Sparse files one byte over each bound: refused on their size, unread.
+    const auto sparse = [&](const std::string &name, off_t size) {
+        const int fd = open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+    };
+    sparse("huge.par", 65536000 + 1);
+    sparse("huge.cfg", (off_t{256} << 20) + 1);
+    struct kind_case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const kind_case cases[] = {
+        {{"diff", path("ok.cfg"), path("folder")}, "lumotool: " + path("folder") + ": is a directory\n"},
+        {{"diff", path("ok.cfg"), path("sock")}, "lumotool: " + path("sock") + ": is not a regular file or a pipe\n"},
+        {{"diff", "/dev/null", path("ok.cfg")}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
+        {{"tree", "check", "/dev/null"}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
+        {{"tree", "build", "/dev/null", "-o", path("x.par")}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
+        {{"tree", "check", path("huge.par")},
+         "lumotool: " + path("huge.par") + ": is larger than 65536000 bytes, the limit for a tree image\n"},
+        {{"diff", path("huge.cfg"), path("ok.cfg")},
+         "lumotool: " + path("huge.cfg") + ": is larger than 268435456 bytes, the limit for a text (256 MiB)\n"},
+        {{"tree", "build", path("huge.cfg"), "-o", path("x.par")},
+         "lumotool: " + path("huge.cfg") + ": is larger than 268435456 bytes, the limit for a text (256 MiB)\n"},
+    };
+    for (const auto &c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args.back();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    close(sock);
+
+    // A pipe named by its path is taken: what bash's <(...) hands over.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = open(path("fifo").c_str(), O_WRONLY);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "b\n", 2), 2);
+            close(fd);
+        }
+    });
+    const auto r = run({"diff", path("ok.cfg"), path("fifo")});
+    writer.join();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "    -a\n    +b\n");
+}
+
+// The image reaches its file whole or not at all, and never over its input.
+TEST_F(Lumotool, BuildReplacesTheImageWhole)
+{
+    // 150 nodes: 150,000 bytes, more than the file-size limit below allows.
+    std::string desc;
+    for (int i = 0; i < 149; ++i)
+        desc.append("n").append(std::to_string(i)).append("\n");
+    write("big.tree", desc);
+    write("target.par", "the old image");
+    run_setup small_files;
+    small_files.file_size_limit = 65536;
+    auto r = run({"tree", "build", path("big.tree"), "-o", path("target.par")}, small_files);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("target.par") + ": cannot write: File too large\n");
+    EXPECT_EQ(read_file(path("target.par")), "the old image");
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir_))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".err", ".out", "big.tree", "target.par"}));
+
+    r = run({"tree", "build", path("big.tree"), "-o", path("target.par")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(path("target.par")).size(), 150000u);
+    struct stat st;
+    ASSERT_EQ(stat(path("target.par").c_str(), &st), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, 0644 & ~mask);
+    // A replaced image keeps its permissions.
+    ASSERT_EQ(chmod(path("target.par").c_str(), 0640), 0);
+    r = run({"tree", "build", path("big.tree"), "-o", path("target.par")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(stat(path("target.par").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // The output may not be the description, by name, link or symlink.
+    ASSERT_EQ(link(path("big.tree").c_str(), path("hard.tree").c_str()), 0);
+    ASSERT_EQ(symlink(path("big.tree").c_str(), path("soft.tree").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("fifo.par").c_str(), 0600), 0);
+    struct refused_case {
+        std::string out, err;
+    };
+    const refused_case cases[] = {
+        {path("big.tree"), "is the input; give another output file"},
+        {path("hard.tree"), "is the input; give another output file"},
+        {path("soft.tree"), "is the input; give another output file"},
+        {path("fifo.par"), "is not a regular file (use -o - for standard output)"},
+    };
+    for (const auto &c : cases) {
+        r = run({"tree", "build", path("big.tree"), "-o", c.out});
+        EXPECT_EQ(r.status, 2) << c.out;
+        EXPECT_EQ(r.err, "lumotool: " + c.out + ": " + c.err + "\n");
+    }
+    EXPECT_EQ(read_file(path("big.tree")), desc);
+}
+
+// A URI that does not parse is echoed with its password masked, whatever
+// it holds, and its error named in words.
+TEST_F(Lumotool, UriEchoHidesThePassword)
+{
+    struct echo_case {
+        std::string uri, err;
+    };
+    const echo_case cases[] = {
+        {"ftp://bob:S3cretPW@[::1/x",
+         "cannot parse 'ftp://bob:********@[::1/x': IP literal without its closing bracket (error 5)"},
+        {"scp://bob:S3cretPW@[zz]/",
+         "cannot parse 'scp://bob:********@[zz]/': malformed IP literal, or text after its closing bracket (error 6)"},
+        {"scp://bob:S3c@retPW@h st/",
+         "cannot parse 'scp://bob:********@h st/': control character, space or stray bracket in the authority "
+         "(error 4)"},
+        {"1ftp://bob:S3cretPW@host/", "cannot parse '1ftp://bob:********@host/': malformed or missing scheme (error 3)"},
+    };
+    for (const auto &c : cases) {
+        const auto r = run({"uri", c.uri});
+        EXPECT_EQ(r.status, 2) << c.uri;
+        EXPECT_EQ(r.err, "lumotool: uri: " + c.err + "\n");
+        EXPECT_EQ(r.err.find("S3c"), std::string::npos) << c.uri;
+        EXPECT_EQ(r.err.find("retPW"), std::string::npos) << c.uri;
+    }
+}
+
+// What lumotool prints of its own shows control characters as escapes; the
+// library's dump stays byte for byte.
+TEST_F(Lumotool, OwnTextsEscapeControlCharacters)
+{
+    const std::string par = build("small", small_description);
+    const std::string odd = path("new\nline\x1b[2J.par");
+    ASSERT_EQ(std::rename(par.c_str(), odd.c_str()), 0);
+    const std::string odd_shown = path("new\\nline\\x1b[2J.par");
+    write("esc.tree", "to\x1b]0;x\x07ken help=\"\x9b\xc2\x9b\"\n");
+
+    struct escape_case {
+        std::vector<std::string> args;
+        std::string out, err;
+    };
+    const escape_case cases[] = {
+        {{"tree", "check", odd}, odd_shown + ": 5 nodes, root 0: ok\n", ""},
+        {{"tree", "check", path("gone\r.par")}, "",
+         "lumotool: " + path("gone\\r.par") + ": cannot open: No such file or directory\n"},
+        {{"vsans", "1,\x1b[31m"}, "", "lumotool: vsans: bad item '\\x1b[31m' (VSANs are 0 to 4095)\n"},
+        {{"uri", "ftp://host/a\x1b]0;x\x07" "b\tc"}, "type=1\nscheme=ftp\nusername=\npassword=\nserver=host\nport=0\n"
+                                                  "path=/a\\x1b]0;x\\x07b\\tc\nvrf=\n", ""},
+        {{"tree", "build", path("esc.tree"), "-o", path("esc\x7f.par")}, path("esc\\x7f.par") + ": 2 nodes\n", ""},
+    };
+    for (const auto &c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
+
+    const std::string esc = path("esc\x7f.par");
+    auto r = run({"tree", "dot", esc});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("n1 [label=\"to\\\\x1b]0;x\\\\x07ken\"];"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    // The dump is the library's: the token as it is stored.
+    r = run({"tree", "dump", esc});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Token:to\x1b]0;x\x07ken"), std::string::npos) << r.out;
 }
 
 } // namespace

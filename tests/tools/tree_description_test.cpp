@@ -1,8 +1,11 @@
+// Tests of lumotool's tree-description reader (tools/lumotool/tree_description.cpp).
 #include "tree_description.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
 
 using lumotool::build_tree;
@@ -128,6 +131,44 @@ TEST(TreeDescription, NestingStopsAtThirtyLevelsBelowTheRoot)
     const auto r = build_tree(text + std::string(30, ' ') + "a\n");
     EXPECT_EQ(r.error, "line 31: nested more than 30 levels below the root");
     EXPECT_TRUE(r.nodes.empty());
+}
+
+// Default names are never the user's fault: at any depth they fit the
+// field and stay unique, and links may still use the tokens joined in full.
+// Only a name the user wrote may be too long.
+TEST(TreeDescription, DefaultNamesAlwaysFit)
+{
+    std::string text, joined;
+    for (int depth = 1; depth <= 30; ++depth) {
+        const std::string token = std::string("level").append(std::to_string(depth));
+        text += std::string(static_cast<std::size_t>(depth - 1) * 2, ' ') + token + "\n";
+        joined += (depth > 1 ? "_" : "") + token;
+    }
+    // A sibling at the deepest level, and a link to that level by the joined name.
+    text += std::string(29 * 2, ' ') + "other\n";
+    text += "back\n  -> " + joined + "\n";
+    const auto r = build_tree(text);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.nodes.size(), 33u);
+    std::set<std::string> names;
+    for (const auto &n : r.nodes) {
+        const std::string name(n.NodeName, strnlen(n.NodeName, sizeof n.NodeName));
+        ASSERT_LT(name.size(), sizeof n.NodeName);
+        EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+    }
+    EXPECT_STREQ(node(r, 5).NodeName, "level1_level2_level3_level4_level5");
+    EXPECT_STREQ(node(r, 30).NodeName, (joined.substr(0, 60) + "~30").c_str());
+    EXPECT_STREQ(node(r, 31).NodeName,
+                 (joined.substr(0, joined.rfind('_') + 1).append("other").substr(0, 60) + "~31").c_str());
+    const auto &back = node(r, 32);
+    ASSERT_EQ(lumo_get_be16(back.num_children), 1);
+    EXPECT_EQ(lumo_get_be16(back.children[0]), 30);
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(r.nodes.data(), r.nodes.size() * sizeof(array_tree_node), 0, &fault), 0)
+        << fault.message;
+
+    const auto refused = build_tree("a name=" + std::string(64, 'n') + "\n");
+    EXPECT_EQ(refused.error, "line 1: the name is 64 characters, longer than its field's 63");
 }
 
 TEST(TreeDescription, EmptyDescriptionIsTheRootAlone)

@@ -1,4 +1,6 @@
+// Tests of the cycle check (include/lumoboot/tree.h, src/tree/cycle_check.cpp).
 #include "support/plain_cycle_check.hpp"
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -79,7 +81,7 @@ TEST(CycleCheck, MatchesPlainExplorationOnRandomImages)
         const unsigned nodes = 1 + rng() % 40;
         tree_image img;
         for (unsigned i = 0; i < nodes; ++i)
-            img.add("n" + std::to_string(i));
+            img.add(lumo::test::cat("n", std::to_string(i)));
         const unsigned style = seed % 4;
         for (unsigned i = 0; i < nodes; ++i) {
             const unsigned kids = rng() % 4;
@@ -121,7 +123,7 @@ TEST(CycleCheck, MatchesPlainExplorationWhereSharingShows)
         const auto lead = img.chain(lead_length);
         const unsigned first = static_cast<unsigned>(img.size()), nodes = layers * width;
         for (unsigned i = 0; i < nodes; ++i)
-            img.add("f" + std::to_string(i));
+            img.add(lumo::test::cat("f", std::to_string(i)));
         img.attach(static_cast<uint16_t>(first - 1), static_cast<uint16_t>(first));
         for (unsigned i = 0; i + width < nodes; ++i)
             for (unsigned k = 0, kids = 1 + rng() % 3; k < kids; ++k) {

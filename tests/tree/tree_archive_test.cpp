@@ -1,21 +1,26 @@
 // The archive functions work on fixed system paths. This program interposes
-// the calls that take those paths (stat, chmod and the program runner) so that
+// the calls that take those paths (stat, open, chmod and the program runner) so that
 // every path under /kova lands inside the test's own folder, and records the
 // exact paths and argument lists the library passed.
 #include <lumoboot.h>
 
 #include "runner.h"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,8 +36,11 @@ struct program_call {
 };
 std::vector<program_call> program_calls;
 std::vector<std::pair<std::string, mode_t>> chmod_calls;
+std::vector<std::pair<std::string, int>> open_calls; // path and flags
 bool run_real_program = false;
 int fake_program_result = 0;
+// Stands in for what the program leaves behind when it is not really run.
+std::function<void()> fake_program_effect;
 
 std::string redirected(const char *path)
 {
@@ -61,6 +69,39 @@ extern "C" int stat64(const char *path, struct stat64 *buf) noexcept
     return real(redirected(path).c_str(), buf);
 }
 
+namespace {
+
+template <typename Open>
+int redirected_open(Open real, const char *path, int flags, va_list ap)
+{
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(ap, unsigned)) : 0;
+    if (redirect_root[0] && std::strncmp(path, "/kova/", 6) == 0)
+        open_calls.emplace_back(path, flags);
+    return real(redirected(path).c_str(), flags, mode);
+}
+
+} // namespace
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    static auto real = next_symbol<int (*)(const char *, int, ...)>("open");
+    va_list ap;
+    va_start(ap, flags);
+    const int fd = redirected_open(real, path, flags, ap);
+    va_end(ap);
+    return fd;
+}
+
+extern "C" int open64(const char *path, int flags, ...)
+{
+    static auto real = next_symbol<int (*)(const char *, int, ...)>("open64");
+    va_list ap;
+    va_start(ap, flags);
+    const int fd = redirected_open(real, path, flags, ap);
+    va_end(ap);
+    return fd;
+}
+
 extern "C" int chmod(const char *path, mode_t mode) noexcept
 {
     static auto real = next_symbol<int (*)(const char *, mode_t)>("chmod");
@@ -69,7 +110,7 @@ extern "C" int chmod(const char *path, mode_t mode) noexcept
     return real(redirected(path).c_str(), mode);
 }
 
-extern "C" int run_program_wait(const char *path, const char *arg, ...)
+extern "C" int run_program_wait(const char *path, const char *arg, ...) noexcept
 {
     program_call call{path ? path : "", {}};
     va_list ap;
@@ -78,8 +119,11 @@ extern "C" int run_program_wait(const char *path, const char *arg, ...)
         call.args.emplace_back(a);
     va_end(ap);
     program_calls.push_back(call);
-    if (!run_real_program)
+    if (!run_real_program) {
+        if (fake_program_effect)
+            fake_program_effect();
         return fake_program_result;
+    }
 
     // The library passes gzip an option and one path; run the real gzip on
     // the redirected path through the real runner.
@@ -99,22 +143,18 @@ class DefaultTreeArchive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tree_archive.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        ASSERT_LT(tmpl.size(), sizeof redirect_root);
-        std::strcpy(redirect_root, tmpl.c_str());
+        ASSERT_TRUE(tmp_.ok());
+        ASSERT_LT(tmp_.path().size(), sizeof redirect_root);
+        std::strcpy(redirect_root, tmp_.path().c_str());
         std::filesystem::create_directories(local(plain_path).parent_path());
         program_calls.clear();
         chmod_calls.clear();
+        open_calls.clear();
         run_real_program = false;
         fake_program_result = 0;
+        fake_program_effect = nullptr;
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(redirect_root);
-        redirect_root[0] = '\0';
-    }
+    void TearDown() override { redirect_root[0] = '\0'; }
 
     static std::filesystem::path local(const char *system_path)
     {
@@ -124,16 +164,14 @@ protected:
     {
         std::ofstream(local(system_path), std::ios::binary) << bytes;
     }
-    static std::string read(const char *system_path)
-    {
-        std::ifstream in(local(system_path), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string read(const char *system_path) { return lumo::test::read_file(local(system_path)); }
     static bool present(const char *system_path) { return std::filesystem::exists(local(system_path)); }
     static unsigned mode_of(const char *system_path)
     {
         return static_cast<unsigned>(std::filesystem::status(local(system_path)).permissions());
     }
+
+    lumo::test::temp_dir tmp_{"tree_archive"};
 };
 
 TEST_F(DefaultTreeArchive, ZipOfMissingFileRunsNothing)
@@ -184,9 +222,11 @@ TEST_F(DefaultTreeArchive, RoundTripThroughRealGzipRestoresTheImageOwnerWritable
     ASSERT_EQ(program_calls.size(), 2u);
     EXPECT_EQ(program_calls[1].path, "/bin/gzip");
     EXPECT_EQ(program_calls[1].args, (std::vector<std::string>{"-df", compressed_path}));
-    ASSERT_EQ(chmod_calls.size(), 1u);
-    EXPECT_EQ(chmod_calls[0].first, plain_path);
-    EXPECT_EQ(chmod_calls[0].second, 0644u);
+    // The mode is set on the file opened, never by name.
+    EXPECT_TRUE(chmod_calls.empty());
+    ASSERT_EQ(open_calls.size(), 1u);
+    EXPECT_EQ(open_calls[0].first, plain_path);
+    EXPECT_TRUE(open_calls[0].second & O_NOFOLLOW);
 
     // A compressed copy that is already there is overwritten (-f).
     write(compressed_path, "stale");
@@ -194,6 +234,80 @@ TEST_F(DefaultTreeArchive, RoundTripThroughRealGzipRestoresTheImageOwnerWritable
     std::filesystem::remove(local(plain_path));
     ASSERT_EQ(lumo_default_parse_tree_unzip(), 0);
     EXPECT_EQ(read(plain_path), image);
+}
+
+// Whatever stands at the path once gzip is done: only a regular file there
+// gets the mode. A symlink's target (here a file the test owns, mode 0600)
+// must keep its mode, and a FIFO must not hold the call up.
+TEST_F(DefaultTreeArchive, UnzipSetsTheModeOnlyOnTheRegularFileAtThePath)
+{
+    enum class left { regular_file, symlink_to_file, dangling_symlink, fifo, directory, nothing };
+    const struct {
+        const char *name;
+        left what;
+        int result;
+    } cases[] = {
+        {"regular file", left::regular_file, 0},
+        {"symlink to an unrelated file", left::symlink_to_file, -1},
+        {"dangling symlink", left::dangling_symlink, -1},
+        {"FIFO", left::fifo, -1},
+        {"directory", left::directory, -1},
+        {"nothing", left::nothing, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path plain = local(plain_path);
+        const std::filesystem::path victim = std::string(redirect_root) + "/victim";
+        std::filesystem::remove_all(plain);
+        std::filesystem::remove(victim);
+        std::ofstream(victim) << "unrelated";
+        std::filesystem::permissions(victim, std::filesystem::perms(0600));
+        fake_program_effect = [&] {
+            switch (c.what) {
+            case left::regular_file:
+                std::ofstream(plain) << "image";
+                std::filesystem::permissions(plain, std::filesystem::perms(0600));
+                break;
+            case left::symlink_to_file:
+                std::filesystem::create_symlink(victim, plain);
+                break;
+            case left::dangling_symlink:
+                std::filesystem::create_symlink(victim.string() + ".missing", plain);
+                break;
+            case left::fifo:
+                ASSERT_EQ(mkfifo(plain.c_str(), 0600), 0);
+                break;
+            case left::directory:
+                std::filesystem::create_directory(plain);
+                break;
+            case left::nothing:
+                break;
+            }
+        };
+        EXPECT_EQ(lumo_default_parse_tree_unzip(), c.result);
+        EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(victim).permissions()), 0600u);
+        EXPECT_FALSE(std::filesystem::exists(victim.string() + ".missing"));
+        if (c.what == left::regular_file) {
+            EXPECT_EQ(mode_of(plain_path), 0644u);
+        }
+    }
+}
+
+// A dangling symlink already at the path when the copy is restored: the
+// restored image replaces it and nothing is written where it pointed.
+TEST_F(DefaultTreeArchive, UnzipNeverWritesThroughASymlinkAtThePath)
+{
+    run_real_program = true;
+    write(plain_path, "image");
+    ASSERT_EQ(lumo_default_parse_tree_zip(), 0);
+    const std::string target = std::string(redirect_root) + "/elsewhere";
+    std::filesystem::create_symlink(target, local(plain_path));
+
+    EXPECT_EQ(lumo_default_parse_tree_unzip(), 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::is_symlink(local(plain_path)));
+    EXPECT_EQ(read(plain_path), "image");
+    EXPECT_EQ(mode_of(plain_path), 0644u);
 }
 
 TEST_F(DefaultTreeArchive, UnzipWithNothingToRestoreFails)

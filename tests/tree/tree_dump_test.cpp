@@ -1,4 +1,6 @@
-#include "support/stdout_capture.hpp"
+// Tests of the image and parameter dumps (include/lumoboot/tree_dump.h, src/tree/).
+#include "support/fd_capture.hpp"
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ std::string name_line(const std::string &name, const std::string &links = zeros(
     return "<NODE> NodeName:" + name + " permissions_mask:" + zeros(16) + "childlist_mask:" + links + "\n";
 }
 
-const std::string kChildOneIsLink = "40" + zeros(31);
+const std::string child_one_is_link = "40" + zeros(31);
 
 struct param_case {
     uint32_t type;
@@ -46,7 +48,7 @@ array_tree_param make_param(const param_case &c)
     return p;
 }
 
-const param_case kParamCases[] = {
+const param_case param_cases[] = {
     {TYPE_INT, 1, 10, 0, 0, "Number", "<Parameter TYPE_INT:1 to 10 help:Number {1048576}>"},
     {TYPE_INT, 1, 10, 5, 0, "Number", "<Parameter TYPE_INT|Subtype:5 help:Number {1048576}>"},
     {TYPE_INT, -5, -1, 0, 0, "", "<Parameter TYPE_INT:-5 to -1{1048576}>"},
@@ -94,7 +96,7 @@ const param_case kParamCases[] = {
 
 TEST(DisplayParam, PrintsTheTypeTextOfEveryCode)
 {
-    for (const param_case &c : kParamCases) {
+    for (const param_case &c : param_cases) {
         const array_tree_param p = make_param(c);
         int rc = 0;
         EXPECT_EQ(printed([&] { rc = display_param(&p); }), c.expected) << "type 0x" << std::hex << c.type;
@@ -209,8 +211,8 @@ protected:
 TEST_F(DisplayArrayTreeLinks, OwnedSubtreesInOrderAndLinksByName)
 {
     EXPECT_EQ(printed([&] { display_array_tree(img.data(), root, 0); }),
-              name_line("root", kChildOneIsLink) +
-                  "   " + name_line("a", kChildOneIsLink) +
+              name_line("root", child_one_is_link) +
+                  "   " + name_line("a", child_one_is_link) +
                   "      " + name_line("t") +
                   "      <Link> Nodename:root\n"
                   "   <Link> Nodename:t\n"
@@ -220,7 +222,7 @@ TEST_F(DisplayArrayTreeLinks, OwnedSubtreesInOrderAndLinksByName)
 TEST_F(DisplayArrayTreeLinks, DeeperStartIndentsEveryLine)
 {
     EXPECT_EQ(printed([&] { display_array_tree(img.data(), a, 2); }),
-              "      " + name_line("a", kChildOneIsLink) +
+              "      " + name_line("a", child_one_is_link) +
                   "         " + name_line("t") +
                   "         <Link> Nodename:root\n");
 }
@@ -228,7 +230,7 @@ TEST_F(DisplayArrayTreeLinks, DeeperStartIndentsEveryLine)
 TEST_F(DisplayArrayTreeLinks, NegativeDepthIndentsNothing)
 {
     EXPECT_EQ(printed([&] { display_array_tree(img.data(), a, -2); }),
-              name_line("a", kChildOneIsLink) + name_line("t") + "<Link> Nodename:root\n");
+              name_line("a", child_one_is_link) + name_line("t") + "<Link> Nodename:root\n");
 }
 
 TEST(DisplayArrayTree, NullImagePrintsNothing)
@@ -275,7 +277,7 @@ TEST(DisplayArrayTree, ChainOfThirtyOneNodesPrintsEveryLevel)
     auto root = img.chain(31);
     std::string expected;
     for (int d = 0; d <= 30; ++d)
-        expected += std::string(3 * d, ' ') + name_line("c" + std::to_string(d));
+        expected += std::string(3 * d, ' ') + name_line(lumo::test::cat("c", std::to_string(d)));
     EXPECT_EQ(printed([&] { display_array_tree(img.data(), root, 0); }), expected);
 }
 

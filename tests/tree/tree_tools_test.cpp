@@ -1,4 +1,6 @@
-#include "support/stdout_capture.hpp"
+// Tests of the pointer-tree dump, tree table and token comparisons (include/lumoboot/tree_tools.h,
+// src/tree/).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>
@@ -311,19 +313,19 @@ TEST_F(TreeTable, SearchFindsTheFirstExactName)
     EXPECT_EQ(search_entry_in_tree_table(&table, "c.par"), -1);
 }
 
-const char kTreeTableHeading[] = "\n\n=======================================\n"
+const char tree_table_heading[] = "\n\n=======================================\n"
                                  "Displaying Tree Table\n"
                                  "=======================================\n";
-const char kTreeTableClosing[] = "=======================================\n\n\n";
+const char tree_table_closing[] = "=======================================\n\n\n";
 
 TEST_F(TreeTable, ShowWithCountZeroPrintsHeadingAndClosing)
 {
     fill({"a"});
     int rc = -1;
     EXPECT_EQ(printed([&] { rc = show_tree_table(&table, 0); }),
-              std::string(kTreeTableHeading) + kTreeTableClosing);
+              std::string(tree_table_heading) + tree_table_closing);
     EXPECT_GE(rc, 0);
-    EXPECT_EQ(printed([] { show_tree_table(nullptr, 3); }), std::string(kTreeTableHeading) + kTreeTableClosing);
+    EXPECT_EQ(printed([] { show_tree_table(nullptr, 3); }), std::string(tree_table_heading) + tree_table_closing);
 }
 
 TEST_F(TreeTable, ShowPrintsTheCallersCount)
@@ -331,14 +333,14 @@ TEST_F(TreeTable, ShowPrintsTheCallersCount)
     fill({"fcns", "zone"});
     table.entries[2] = entry("", ""); // shown although not in use: the count decides
     EXPECT_EQ(printed([&] { show_tree_table(&table, 3); }),
-              std::string(kTreeTableHeading) +
+              std::string(tree_table_heading) +
                   "---------------------------------------\n"
                   " module_id:fcns  par file name:fcns.par \n\n"
                   "---------------------------------------\n"
                   " module_id:zone  par file name:zone.par \n\n"
                   "---------------------------------------\n"
                   "\n\n" +
-                  kTreeTableClosing);
+                  tree_table_closing);
 }
 
 TEST_F(TreeTable, ShowReadsNoMoreThanTheTable)

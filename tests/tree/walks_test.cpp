@@ -1,3 +1,4 @@
+// Tests of the load and store walks (include/lumoboot/tree.h, src/tree/image_walks.cpp).
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using lumo::test::tree_image;
 
 namespace {
 
-const char kDepthFatal[] = "Fatal error: Tree exceeded maximum depth \n";
+const char depth_fatal[] = "Fatal error: Tree exceeded maximum depth \n";
 
 std::vector<unsigned char> bytes_of(tree_image &img)
 {
@@ -127,8 +128,8 @@ TEST(WalksDeathTest, TooDeepEndsTheProcess)
 {
     tree_image img;
     auto root = img.chain(32);
-    EXPECT_EXIT(ntoh_array_tree(img.data(), root, 0), ::testing::ExitedWithCode(255), kDepthFatal);
-    EXPECT_EXIT(hton_array_tree(img.data(), root, 0), ::testing::ExitedWithCode(255), kDepthFatal);
+    EXPECT_EXIT(ntoh_array_tree(img.data(), root, 0), ::testing::ExitedWithCode(255), depth_fatal);
+    EXPECT_EXIT(hton_array_tree(img.data(), root, 0), ::testing::ExitedWithCode(255), depth_fatal);
 }
 
 TEST(WalksDeathTest, SelfOwnedChildEndsTheProcess)
@@ -136,16 +137,16 @@ TEST(WalksDeathTest, SelfOwnedChildEndsTheProcess)
     tree_image img;
     auto n = img.add("self");
     img.attach(n, n);
-    EXPECT_EXIT(ntoh_array_tree(img.data(), n, 0), ::testing::ExitedWithCode(255), kDepthFatal);
+    EXPECT_EXIT(ntoh_array_tree(img.data(), n, 0), ::testing::ExitedWithCode(255), depth_fatal);
 }
 
 TEST(WalksDeathTest, StartingPastTheLimitFailsBeforeReading)
 {
     tree_image img;
     img.add("leaf");
-    EXPECT_EXIT(ntoh_array_tree(img.data(), 0, 31), ::testing::ExitedWithCode(255), kDepthFatal);
+    EXPECT_EXIT(ntoh_array_tree(img.data(), 0, 31), ::testing::ExitedWithCode(255), depth_fatal);
     // The node number is never read, so even a node outside the image is safe.
-    EXPECT_EXIT(hton_array_tree(img.data(), 60000, 31), ::testing::ExitedWithCode(255), kDepthFatal);
+    EXPECT_EXIT(hton_array_tree(img.data(), 60000, 31), ::testing::ExitedWithCode(255), depth_fatal);
 }
 
 // The message is the exact 42 characters, alone on stderr.
@@ -153,7 +154,7 @@ TEST(WalksDeathTest, FatalMessageIsExact)
 {
     tree_image img;
     img.add("leaf");
-    EXPECT_EQ(sizeof kDepthFatal - 1, 42u);
+    EXPECT_EQ(sizeof depth_fatal - 1, 42u);
     EXPECT_EXIT(ntoh_array_tree(img.data(), 0, 31), ::testing::ExitedWithCode(255),
                 "^Fatal error: Tree exceeded maximum depth \n$");
 }

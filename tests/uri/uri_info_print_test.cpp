@@ -1,4 +1,5 @@
-#include "support/stdout_capture.hpp"
+// Tests of printing URI records (include/lumoboot/uri.h, src/uri/uri_info_print.cpp).
+#include "support/fd_capture.hpp"
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
 // Filling URI records from a URI text and from parts, and copying them.
+#include "support/text_cat.hpp"
 #include <lumoboot.h>
 
 #include "uri.h"
+
+#include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +114,8 @@ TEST(UriInfoParse, FailedSplitLeavesTheRecordAlone)
 
 TEST(UriInfoParse, CutsAtTheParseLimits)
 {
-    const std::string scheme = "s" + std::string(39, 'c');
-    const std::string user(40, 'u'), password(40, 'p'), host(100, 'h'), path = "/" + std::string(299, 'd');
+    const std::string scheme = lumo::test::cat("s", std::string(39, 'c'));
+    const std::string user(40, 'u'), password(40, 'p'), host(100, 'h'), path = lumo::test::cat("/", std::string(299, 'd'));
     const std::string uri = scheme + "://" + user + ":" + password + "@" + host + ":21" + path;
     uri_info r = filled_record();
     ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
@@ -123,6 +126,32 @@ TEST(UriInfoParse, CutsAtTheParseLimits)
     EXPECT_EQ(std::string(r.server), host.substr(0, 64));
     EXPECT_EQ(r.port, 21);
     EXPECT_EQ(std::string(r.path), path.substr(0, 255));
+}
+
+// However long the URI, it parses and its fields are cut at the record's
+// limits: at and around the length where its components used to outgrow the
+// splitter's storage, and far beyond it.
+TEST(UriInfoParse, AnyLengthOfUriParsesAndIsCut)
+{
+    for (const std::size_t path_length : {900u, 930u, 940u, 945u, 946u, 947u, 948u, 950u, 960u, 1000u, 100000u}) {
+        SCOPED_TRACE(path_length);
+        const std::string path = "/" + std::string(path_length - 1, 'd');
+        const std::string uri = "ftp://bob:pw@srv1:21" + path;
+        uri_info r = filled_record();
+        ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
+        EXPECT_EQ(std::string(r.server), "srv1");
+        EXPECT_EQ(r.port, 21);
+        EXPECT_EQ(std::string(r.path), path.substr(0, 255));
+    }
+    const std::string huge(20000, 'x');
+    const std::string uri = "ftp://" + huge + ":" + huge + "@" + huge + ":21/" + huge;
+    uri_info r = filled_record();
+    ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
+    EXPECT_EQ(std::string(r.user), huge.substr(0, 31));
+    EXPECT_EQ(std::string(r.password), huge.substr(0, 31));
+    EXPECT_EQ(std::string(r.server), huge.substr(0, 64));
+    EXPECT_EQ(r.port, 21);
+    EXPECT_EQ(std::string(r.path), "/" + huge.substr(0, 254));
 }
 
 TEST(UriInfoPopulate, FillsPartsAndKeepsVrf)
@@ -191,7 +220,7 @@ TEST(UriInfoPopulate, CutsAtThePopulateLimits)
     EXPECT_EQ(std::string(r.user), text40.substr(0, 30));
     EXPECT_EQ(std::string(r.password), text40.substr(0, 30));
     EXPECT_EQ(std::string(r.server), a70.substr(0, 62) + b70.substr(0, 62));
-    EXPECT_EQ(std::string(r.path), "/" + path.substr(0, 253));
+    EXPECT_EQ(std::string(r.path), lumo::test::cat("/", path.substr(0, 253)));
 
     const std::string slashed = "/" + path;
     lumo_uri_info_populate(&r, "ftp", nullptr, nullptr, nullptr, nullptr, 0, slashed.c_str());
@@ -239,7 +268,7 @@ TEST(UriInfoCopy, CutsAtThePopulateLimits)
     lumo_uri_info_copy(&dst, &src);
     EXPECT_EQ(std::string(dst.user), std::string(30, 'u'));
     EXPECT_EQ(std::string(dst.server), std::string(62, 'h'));
-    EXPECT_EQ(std::string(dst.path), "/" + std::string(253, 'd'));
+    EXPECT_EQ(std::string(dst.path), lumo::test::cat("/", std::string(253, 'd')));
 }
 
 TEST(UriInfoCopy, OntoItself)
@@ -257,12 +286,10 @@ TEST(UriInfoParse, ParsedRecordPrintsWithoutItsPassword)
 {
     uri_info r;
     ASSERT_EQ(lumo_xml_parse_uri(&r, "ftp://bob:s3cret@srv1/f"), 0);
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    lumo_uri_info_print(&r);
-    lumo_lib_dump_uri_info(&r);
-    std::fflush(stdout);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = lumo::test::printed([&] {
+        lumo_uri_info_print(&r);
+        lumo_lib_dump_uri_info(&r);
+    });
     EXPECT_EQ(out, " type:" + std::to_string(uri_scheme_kind("ftp")) +
                        "  Scheme:ftp  user:bob  server:srv1  path:/f "
                        "scheme=ftp\nusername=bob\npassword=" LUMO_URI_PASSWORD_MASK

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +24,7 @@ struct context_block {
     {
         block.tag = URI_CONTEXT_TAG;
         block.size = sizeof block;
-        EXPECT_EQ(strarena_init(block.storage, 10, sizeof block.storage), 0);
+        EXPECT_EQ(strarena_init(block.storage, URI_CONTEXT_TEXTS, sizeof block.storage), 0);
     }
 };
 
@@ -182,7 +184,7 @@ TEST(UriSplit, RefusesABadContext)
 
     // Room for fewer texts than a split stores.
     context_block few;
-    ASSERT_EQ(strarena_init(few.block.storage, 5, sizeof few.block.storage), 0);
+    ASSERT_EQ(strarena_init(few.block.storage, URI_SPLIT_TEXTS - 1, sizeof few.block.storage), 0);
     EXPECT_EQ(uri_split("ftp://srv1", &few.block, 0), URI_ERR_STORAGE);
 }
 
@@ -225,15 +227,65 @@ TEST(UriSplit, StaysInsideTheBlock)
         ASSERT_EQ(buffer[i], 0xee) << "byte " << i;
 }
 
-TEST(UriSplit, StorageHoldsALongUri)
+// The usual block holds every split: components longer than their limits
+// are cut there, never refused, from the lengths where all of them used to
+// outgrow the storage (about 950 bytes) to far beyond.
+TEST(UriSplit, UsualBlockHoldsEveryUriCuttingLongComponents)
 {
-    context_block ctx;
-    const std::string path = "/" + std::string(900, 'd');
-    const std::string text = "ftp://bob:pw@srv1:21" + path;
-    ASSERT_EQ(uri_split(text.c_str(), &ctx.block, 0), URI_OK);
-    EXPECT_EQ(std::string(uri_split_path(&ctx.block)), path);
-    const std::string longer = "ftp://srv1/" + std::string(1000, 'd');
-    EXPECT_EQ(uri_split(longer.c_str(), &ctx.block, 0), URI_ERR_STORAGE);
+    const auto cut = [](const std::string &s, std::size_t max) { return s.substr(0, max); };
+    for (std::size_t length = 900; length <= 1000; ++length) {
+        SCOPED_TRACE(length);
+        const std::string path = "/" + std::string(length - std::string("ftp://bob:pw@srv1:21/").size(), 'd');
+        const std::string text = "ftp://bob:pw@srv1:21" + path;
+        ASSERT_EQ(text.size(), length);
+        context_block ctx;
+        ASSERT_EQ(uri_split(text.c_str(), &ctx.block, 0), URI_OK);
+        expect_components(&ctx.block, {"", "ftp", "bob", "pw", "srv1", "21", cut(path, URI_SPLIT_PATH_MAX).c_str()});
+    }
+
+    const struct {
+        const char *name;
+        std::size_t scheme, user, password, host, port, path;
+    } shapes[] = {
+        {"at the limits", URI_SPLIT_SCHEME_MAX, URI_SPLIT_USER_MAX, URI_SPLIT_PASSWORD_MAX, URI_SPLIT_HOST_MAX,
+         URI_SPLIT_PORT_MAX, URI_SPLIT_PATH_MAX},
+        {"one past", URI_SPLIT_SCHEME_MAX + 1, URI_SPLIT_USER_MAX + 1, URI_SPLIT_PASSWORD_MAX + 1,
+         URI_SPLIT_HOST_MAX + 1, URI_SPLIT_PORT_MAX + 1, URI_SPLIT_PATH_MAX + 1},
+        {"all very long", 5000, 5000, 5000, 5000, 5000, 100000},
+        {"only a long host", 3, 0, 0, 70000, 2, 1},
+    };
+    for (const auto &c : shapes) {
+        SCOPED_TRACE(c.name);
+        const std::string scheme = "f" + std::string(c.scheme - 1, 't');
+        const std::string user(c.user, 'u'), password(c.password, 'p'), host(c.host, 'h'), port(c.port, '2');
+        const std::string path = "/" + std::string(c.path - 1, 'd');
+        const std::string userinfo = c.user || c.password ? user + ":" + password + "@" : "";
+        const std::string text = scheme + "://" + userinfo + host + ":" + port + path;
+        context_block ctx;
+        ASSERT_EQ(uri_split(text.c_str(), &ctx.block, 0), URI_OK);
+        expect_components(&ctx.block,
+                          {"", cut(scheme, URI_SPLIT_SCHEME_MAX).c_str(), cut(user, URI_SPLIT_USER_MAX).c_str(),
+                           cut(password, URI_SPLIT_PASSWORD_MAX).c_str(), cut(host, URI_SPLIT_HOST_MAX).c_str(),
+                           cut(port, URI_SPLIT_PORT_MAX).c_str(), cut(path, URI_SPLIT_PATH_MAX).c_str()});
+    }
+}
+
+TEST(UriErrorText, NamesEveryCodeAndOnlyThose)
+{
+    const std::pair<int, const char *> named[] = {
+        {URI_OK, "no error"},
+        {URI_ERR_ARGUMENT, "no text or no parse context"},
+        {URI_ERR_CONTEXT, "the parse context is not prepared"},
+        {URI_ERR_SCHEME, "malformed or missing scheme"},
+        {URI_ERR_AUTHORITY, "control character, space or stray bracket in the authority"},
+        {URI_ERR_BRACKET, "IP literal without its closing bracket"},
+        {URI_ERR_HOST, "malformed IP literal, or text after its closing bracket"},
+        {URI_ERR_STORAGE, "the components do not fit the string storage"},
+    };
+    for (const auto &[code, text] : named)
+        EXPECT_STREQ(uri_error_text(code), text) << code;
+    for (int code : {-1, 8, 99, INT_MIN, INT_MAX})
+        EXPECT_STREQ(uri_error_text(code), "unknown error") << code;
 }
 
 TEST(UriSchemeKind, NumbersKnownSchemesIgnoringCase)

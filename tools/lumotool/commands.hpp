@@ -1,6 +1,8 @@
-// lumotool's subcommands. Each returns the process exit status: 0 success,
-// 1 a negative answer (texts differ, a cycle found), 2 trouble.
+// lumotool's subcommands. Each gets its own words (its name first) and
+// returns the process exit status (exit_status.hpp).
 #pragma once
+
+#include "exit_status.hpp"
 
 #include <string>
 
@@ -11,7 +13,8 @@ int vsans_command(int argc, char **argv);
 int uri_command(int argc, char **argv);
 int diff_command(int argc, char **argv);
 
-// One line on stderr: "lumotool: WHAT: MESSAGE"; returns 2.
+// One line on stderr: "lumotool: WHAT: MESSAGE", control characters
+// escaped; returns exit_trouble.
 int trouble(const std::string &what, const std::string &message);
 
 } // namespace lumotool

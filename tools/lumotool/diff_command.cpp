@@ -1,6 +1,12 @@
-// lumotool diff OLD NEW [--store | --quiet]
+// lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
+#include "colour.hpp"
 #include "commands.hpp"
+#include "config_text.hpp"
+#include "diff_lines.hpp"
 #include "files.hpp"
+#include "json_output.hpp"
+#include "options.hpp"
+#include "stdout_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -9,93 +15,170 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace lumotool {
 
 namespace {
 
-const char kDiffUsage[] =
-    "usage: lumotool diff OLD NEW [--store | --quiet]\n"
+const char diff_usage[] =
+    "Usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
     "\n"
-    "Compares two indentation-nested configuration texts with the library and\n"
-    "prints the difference lines: '-' for a line only in OLD, '+' for a line only\n"
-    "in NEW, ' ' for the unchanged parent of a changed line.\n"
+    "Compares two configuration texts with the library and prints the difference\n"
+    "lines: '-' for a line only in OLD, '+' for a line only in NEW, ' ' for the\n"
+    "unchanged parent of a changed line.\n"
     "\n"
-    "--store  print the stored form instead (the text the library writes into a buffer)\n"
-    "--quiet  print nothing; only the exit status tells\n"
+    "Lines nest by indentation: a line with no leading space (or one) is a\n"
+    "top-level line, two or three spaces put it below the top-level line above,\n"
+    "four or more below that line's child; deeper indentation is the third level.\n"
+    "Lines are compared as sets of siblings: the order of siblings is not\n"
+    "compared, only which lines are there (a repeated line counts each time).\n"
+    "Empty lines and lines of white space are skipped. A last line without a\n"
+    "newline is a line: lumotool completes it before the comparison.\n"
+    "\n"
+    "--store         print the stored form instead (the text the library writes\n"
+    "                into a buffer; each line cut to 99 characters)\n"
+    "--quiet, -q     print nothing; only the exit status tells\n"
+    "--json          print the difference lines as a JSON tree with their marks\n"
+    "--color[=WHEN]  colour '-' lines red and '+' lines green: WHEN is always\n"
+    "                (the default of a bare --color), never, or auto (the default:\n"
+    "                when standard output is a terminal and NO_COLOR is unset)\n"
+    "\n"
+    "OLD or NEW (not both) may be '-' for standard input. Each is read up to\n"
+    "256 MiB; only regular files, pipes and standard input are read.\n"
     "\n"
     "Exit status: 0 the texts are the same, 1 they differ, 2 trouble.\n";
 
-bool load_text(const std::string &path, std::string &text, int &status)
+enum class form { lines, store, quiet, json };
+
+int print_stored(const config_text &old_text, const config_text &new_text)
 {
-    std::string error;
-    if (!read_file(path, text, error)) {
-        status = trouble(path, error);
-        return false;
-    }
-    if (text.find('\0') != std::string::npos) {
-        status = trouble(path, "contains a zero byte; configuration texts are plain text");
-        return false;
-    }
-    return true;
+    // Every stored line takes at most 99 bytes, one per line of either text.
+    const std::size_t lines = static_cast<std::size_t>(std::count(old_text.view().begin(), old_text.view().end(), '\n') +
+                                                       std::count(new_text.view().begin(), new_text.view().end(), '\n'));
+    const std::size_t size = 99 * lines + 1;
+    std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
+    if (!out)
+        return trouble("diff", "out of memory for the stored form");
+    // Left alone when there is no difference; every stored form starts with a newline.
+    out[0] = '\0';
+    store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
+    if (out[0] == '\0')
+        return exit_ok;
+    std::printf("%s\n", out.get());
+    return exit_negative;
 }
+
+void print_lines(const std::string &printed, bool colour)
+{
+    if (!colour) {
+        std::fwrite(printed.data(), 1, printed.size(), stdout);
+        return;
+    }
+    std::string out;
+    out.reserve(printed.size() + printed.size() / 8);
+    for (const diff_line &l : read_printed_diff(printed)) {
+        const std::string_view start = l.mark == '-' ? colour_removed : l.mark == '+' ? colour_added : "";
+        out += "    ";
+        out += start;
+        out += l.mark;
+        out += l.text;
+        if (!start.empty())
+            out += colour_reset;
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+#ifdef LUMOTOOL_HAVE_JSON
+void print_json_tree(const std::string &printed)
+{
+    json differences = json::array();
+    std::vector<json *> lists{&differences}; // the open lists, outermost first
+    for (const diff_line &l : read_printed_diff(printed)) {
+        lists.resize(static_cast<std::size_t>(l.depth) + 1);
+        json &list = *lists.back();
+        list.push_back({{"mark", std::string(1, l.mark)}, {"text", l.text}, {"children", json::array()}});
+        lists.push_back(&list.back()["children"]);
+    }
+    print_json({{"same", differences.empty()}, {"differences", std::move(differences)}});
+}
+#endif
 
 } // namespace
 
 int diff_command(int argc, char **argv)
 {
-    bool store = false, quiet = false;
-    std::string paths[2];
-    int given = 0;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kDiffUsage, stdout);
-            return 0;
+    static const option longopts[] = {{"store", no_argument, nullptr, 's'},
+                                       {"quiet", no_argument, nullptr, 'q'},
+                                       {"json", no_argument, nullptr, 'j'},
+                                       {"color", optional_argument, nullptr, 'c'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {nullptr, 0, nullptr, 0}};
+    form how = form::lines;
+    colour_mode colour = colour_mode::automatic;
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":hq", longopts, nullptr)) != -1;) {
+        std::optional<form> chosen;
+        if (c == 'h') {
+            std::fputs(diff_usage, stdout);
+            return exit_ok;
         }
-        if (a == "--store")
-            store = true;
-        else if (a == "--quiet" || a == "-q")
-            quiet = true;
-        else if (a.size() > 1 && a[0] == '-')
-            return trouble("diff", "unknown option " + a);
-        else if (given == 2)
-            return trouble("diff", "more than two files given");
-        else
-            paths[given++] = a;
+        if (c == 's')
+            chosen = form::store;
+        else if (c == 'q')
+            chosen = form::quiet;
+        else if (c == 'j')
+            chosen = form::json;
+        else if (c == 'c' && !optarg)
+            colour = colour_mode::always;
+        else if (c == 'c') {
+            const auto mode = parse_colour_mode(optarg);
+            if (!mode)
+                return trouble("diff", std::string("--color takes auto, always or never, not '") + optarg + "'");
+            colour = *mode;
+        } else
+            return trouble("diff", option_fault(c, argv, longopts));
+        if (chosen && how != form::lines && how != *chosen)
+            return trouble("diff", "--store, --quiet and --json exclude each other");
+        if (chosen)
+            how = *chosen;
     }
-    if (given != 2)
-        return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet]");
-    if (store && quiet)
-        return trouble("diff", "--store and --quiet exclude each other");
+    if (argc - optind > 2)
+        return trouble("diff", "more than two files given");
+    if (argc - optind != 2)
+        return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]");
+    const std::string paths[2] = {argv[optind], argv[optind + 1]};
+    if (paths[0] == standard_stream && paths[1] == standard_stream)
+        return trouble("diff", "standard input ('-') can be only one of the two texts");
+    if (how == form::json && !have_json)
+        return refuse_json("diff");
 
-    std::string texts[2];
-    int status = 2;
-    for (int i = 0; i < 2; ++i)
-        if (!load_text(paths[i], texts[i], status))
-            return status;
-
-    if (lumo_is_diff_same(texts[0].c_str(), texts[1].c_str()))
-        return 0;
-    if (quiet)
-        return 1;
-    if (!store) {
-        lumo_diff(texts[0].c_str(), texts[1].c_str());
-        std::fflush(stdout);
-        return 1;
+    config_text texts[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        if (!texts[i].load(paths[i], error))
+            return trouble(display_name(paths[i]), error);
     }
-    // Every stored line takes at most 99 bytes, one per line of either text.
-    const std::size_t lines = static_cast<std::size_t>(std::count(texts[0].begin(), texts[0].end(), '\n') +
-                                                       std::count(texts[1].begin(), texts[1].end(), '\n'));
-    const std::size_t size = 99 * lines + 1;
-    std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
-    if (!out)
-        return trouble("diff", "out of memory for the stored form");
-    out[0] = '\0';
-    store_lumo_diff(texts[0].c_str(), texts[1].c_str(), out.get());
-    std::printf("%s\n", out.get());
-    return 1;
+    const char *old_text = texts[0].c_str(), *new_text = texts[1].c_str();
+
+    // One comparison whatever the form: the status comes from its result.
+    if (how == form::quiet)
+        return lumo_is_diff_same(old_text, new_text) ? exit_ok : exit_negative;
+    if (how == form::store)
+        return print_stored(texts[0], texts[1]);
+    std::string printed, error;
+    if (!capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error))
+        return trouble("diff", error);
+#ifdef LUMOTOOL_HAVE_JSON
+    if (how == form::json) {
+        print_json_tree(printed);
+        return printed.empty() ? exit_ok : exit_negative;
+    }
+#endif
+    print_lines(printed, colour_wanted(colour));
+    return printed.empty() ? exit_ok : exit_negative;
 }
 
 } // namespace lumotool

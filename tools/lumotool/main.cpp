@@ -1,6 +1,11 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
+#include "json_output.hpp"
+#include "printable.hpp"
 
+#include <lumoboot.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,57 +15,116 @@ namespace lumotool {
 
 int trouble(const std::string &what, const std::string &message)
 {
-    std::fprintf(stderr, "lumotool: %s: %s\n", what.c_str(), message.c_str());
-    return 2;
+    std::fprintf(stderr, "lumotool: %s: %s\n", printable(what).c_str(), printable(message).c_str());
+    return exit_trouble;
 }
 
 } // namespace lumotool
 
 namespace {
 
-const char kUsage[] =
-    "usage: lumotool COMMAND [ARGS]\n"
+const char usage_text[] =
+    "Usage: lumotool COMMAND [ARGS]\n"
+    "  or:  lumotool --help | --version\n"
     "\n"
-    "  tree build DESC -o FILE.par   build a tree image from a text description\n"
-    "  tree check FILE.par [--root N] check an image (exit 0 sound, 1 cycle via links, 2 invalid)\n"
-    "  tree dump FILE.par [--root N]  print the library's dump of an image\n"
-    "  tree dot FILE.par [--root N]   print the image as a Graphviz DOT graph\n"
-    "  diff OLD NEW [--store|--quiet] compare two configurations (exit 0 same, 1 differ, 2 trouble)\n"
-    "  vsans LIST                     print the permitted-VSAN listing of a list such as 1-3,5\n"
-    "  uri URI                        print the parsed URI record, password masked\n"
+    "Builds, checks, dumps and draws tree images of the lumo shell and compares\n"
+    "configuration texts, all with liblumoboot.\n"
+    "\n"
+    "Commands:\n"
+    "  tree build DESC -o FILE.par     build a tree image from a text description\n"
+    "  tree check FILE.par [--root N]  check an image (exit 0 sound, 1 cycle,\n"
+    "                                  2 invalid)\n"
+    "  tree dump FILE.par [--root N]   print the library's dump of an image\n"
+    "  tree dot FILE.par [--root N]    print an image as a Graphviz DOT graph\n"
+    "  diff OLD NEW                    compare two configurations (exit 0 same,\n"
+    "                                  1 differ, 2 trouble)\n"
+    "  vsans LIST                      print the permitted VSANs of a list like 1-3,5\n"
+    "  uri URI                         print a parsed URI record, password masked\n"
+    "\n"
+    "tree check, diff, vsans and uri take --json for machine-readable output.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the versions of lumotool and of the library it runs on,\n"
+    "                 and the optional features built in, and exit\n"
+    "\n"
+    "A file operand of '-' is standard input ('-o -': standard output); '--' ends\n"
+    "the options. Numbers are decimal or 0x hexadecimal. Tree images are read up\n"
+    "to 65536000 bytes (65536 nodes), texts up to 256 MiB; only regular files,\n"
+    "pipes and standard input are read.\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
+
+// The first line names the library the tool runs on, which can be another
+// release than the one it was built against.
+void print_version()
+{
+    std::printf("lumotool %s (liblumoboot %s)\n", LUMOBOOT_VERSION, lumo_version(nullptr, nullptr, nullptr));
+    std::printf("Built against liblumoboot %s.\n", LUMOBOOT_VERSION);
+    std::printf("Features: %s\n", lumotool::have_json ? "+json" : "-json (built without nlohmann-json)");
+}
 
 struct command {
     const char *name;
     int (*run)(int, char **);
 };
 
-const command kCommands[] = {
+const command command_table[] = {
     {"tree", lumotool::tree_command},
     {"diff", lumotool::diff_command},
     {"vsans", lumotool::vsans_command},
     {"uri", lumotool::uri_command},
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     try {
         if (argc < 2) {
-            std::fputs(kUsage, stderr);
-            return 2;
+            std::fputs(usage_text, stderr);
+            return lumotool::exit_trouble;
         }
         if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
-            std::fputs(kUsage, stdout);
-            return 0;
+            std::fputs(usage_text, stdout);
+            return lumotool::exit_ok;
         }
-        for (const auto &c : kCommands)
+        if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V")) {
+            print_version();
+            return lumotool::exit_ok;
+        }
+        for (const auto &c : command_table)
             if (!std::strcmp(argv[1], c.name))
-                return c.run(argc - 2, argv + 2);
+                return c.run(argc - 1, argv + 1);
         return lumotool::trouble(argv[1], "unknown command (try lumotool --help)");
     } catch (const std::exception &e) {
         return lumotool::trouble("error", e.what());
     }
+}
+
+// An answer that never reached its reader is no answer: whatever the command
+// said, output that could not be written makes the status trouble.
+int finish_standard_output(int status)
+{
+    // A write that failed earlier left its errno, unless something since
+    // changed it; the flush, when it fails, has a fresh one.
+    const int earlier = errno;
+    bool failed = std::fflush(stdout) != 0;
+    int error = failed ? errno : earlier;
+    failed = std::ferror(stdout) || failed;
+    if (std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return status;
+    if (status == lumotool::exit_trouble)
+        return status; // its own line is already on stderr
+    return lumotool::trouble("standard output",
+                             std::string("cannot write: ") + (error ? std::strerror(error) : "write error"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return finish_standard_output(run(argc, argv));
 }

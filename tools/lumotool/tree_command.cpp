@@ -1,12 +1,15 @@
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
 #include "files.hpp"
+#include "json_output.hpp"
+#include "options.hpp"
+#include "printable.hpp"
 #include "tree_description.hpp"
 #include "type_names.hpp"
 
 #include <lumoboot.h>
 
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -17,66 +20,125 @@ namespace lumotool {
 
 namespace {
 
-const char kTreeUsage[] =
-    "usage: lumotool tree build DESC -o FILE.par\n"
-    "       lumotool tree check FILE.par [--root N]\n"
-    "       lumotool tree dump FILE.par [--root N]\n"
-    "       lumotool tree dot FILE.par [--root N]\n"
+const char tree_usage[] =
+    "Usage: lumotool tree build DESC -o FILE.par\n"
+    "  or:  lumotool tree check FILE.par [--root N] [--json]\n"
+    "  or:  lumotool tree dump FILE.par [--root N]\n"
+    "  or:  lumotool tree dot FILE.par [--root N]\n"
     "\n"
-    "build  builds a tree image from the text description DESC (see 'tree build --help').\n"
-    "check  checks the image for what the walks rely on (sizes, counts, child numbers,\n"
-    "       terminated texts, depth and cycles through owned children), then runs the\n"
-    "       cycle check, which follows links too. Exit 0: sound; 1: the cycle check\n"
-    "       reports a cycle or a too-deep path; 2: the image is invalid.\n"
-    "dump   prints the library's dump of the tree from the root node.\n"
-    "dot    prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
-    "       parameters in the node label. Render with: dot -Tpng -o tree.png\n"
+    "build  build a tree image from a text description\n"
+    "check  check an image for what the walks rely on, then for cycles through links\n"
+    "dump   print the library's dump of an image\n"
+    "dot    print an image as a Graphviz DOT graph\n"
     "\n"
-    "--root N  the root node (default 0). No image is walked before it passes the check.\n";
+    "FILE.par and DESC may be '-' for standard input; '-o -' writes the image to\n"
+    "standard output. Images are read up to 65536000 bytes (65536 nodes),\n"
+    "descriptions up to 256 MiB.\n"
+    "\n"
+    "Run 'lumotool tree SUBCOMMAND --help' for more.\n";
 
-bool wants_help(int argc, char **argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
-            return true;
-    return false;
-}
+const char check_usage[] =
+    "Usage: lumotool tree check FILE.par [--root N] [--json]\n"
+    "\n"
+    "Checks the image for what the walks rely on (sizes, counts, child numbers,\n"
+    "terminated texts, depth and cycles through owned children), then runs the\n"
+    "library's cycle check, which follows links too.\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "--json    print the result as JSON: the counts of the image, whether the\n"
+    "          cycle check passed, or the fault with its node, field and message\n"
+    "\n"
+    "Exit status: 0 sound; 1 the cycle check reports a cycle or a too-deep path;\n"
+    "2 the image is invalid, or trouble.\n";
+
+const char dump_usage[] =
+    "Usage: lumotool tree dump FILE.par [--root N]\n"
+    "\n"
+    "Prints the library's dump of the tree from the root node: every node with\n"
+    "its fields and parameters, children indented below it.\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "\n"
+    "No image is walked before it passes the check of 'tree check'; an invalid\n"
+    "image is refused with exit status 2.\n";
+
+const char dot_usage[] =
+    "Usage: lumotool tree dot FILE.par [--root N]\n"
+    "\n"
+    "Prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
+    "parameters in the node label. Render it with: dot -Tpng -o tree.png\n"
+    "\n"
+    "--root N  the root node (default 0; decimal or 0x hexadecimal)\n"
+    "\n"
+    "No image is walked before it passes the check of 'tree check'; an invalid\n"
+    "image is refused with exit status 2.\n";
 
 struct image_args {
     std::string path;
     int root = 0;
+    bool json = false; // --json, where the command takes it
 };
 
-// FILE.par [--root N]; false after reporting a usage fault.
-bool parse_image_args(const char *sub, int argc, char **argv, image_args &out, int &status)
+// [--root N] [--json] FILE.par, the command's name first; false after
+// printing `usage` for --help (status 0) or reporting a usage fault.
+bool parse_image_args(int argc, char **argv, const char *usage, bool takes_json, image_args &out, int &status)
 {
-    bool have_path = false;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--root")) {
-            if (i + 1 >= argc) {
-                status = trouble(std::string("tree ") + sub, "--root needs a node number");
-                return false;
-            }
-            const char *v = argv[++i];
-            const char *end = v + std::strlen(v);
-            auto [p, ec] = std::from_chars(v, end, out.root);
-            if (ec != std::errc() || p != end || out.root < 0) {
-                status = trouble(std::string("tree ") + sub, std::string("bad root node number '") + v + "'");
-                return false;
-            }
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            status = trouble(std::string("tree ") + sub, std::string("unknown option ") + argv[i]);
+    const std::string command = std::string("tree ") + argv[0];
+    static const option with_json[] = {{"root", required_argument, nullptr, 'r'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {"json", no_argument, nullptr, 'j'},
+                                       {nullptr, 0, nullptr, 0}};
+    static const option without_json[] = {
+        {"root", required_argument, nullptr, 'r'}, {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    const option *longopts = takes_json ? with_json : without_json;
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":h", longopts, nullptr)) != -1;) {
+        if (c == 'h') {
+            std::fputs(usage, stdout);
+            status = exit_ok;
             return false;
-        } else if (have_path) {
-            status = trouble(std::string("tree ") + sub, "more than one image file given");
-            return false;
-        } else {
-            out.path = argv[i];
-            have_path = true;
         }
+        if (c == 'j') {
+            out.json = true;
+            continue;
+        }
+        if (c == 'r') {
+            long long root = 0;
+            if (!number_option(optarg, 0, LUMO_TREE_MAX_NODES - 1, root)) {
+                status = trouble(command, std::string("bad root node number '") + optarg + "'");
+                return false;
+            }
+            out.root = static_cast<int>(root);
+            continue;
+        }
+        status = trouble(command, option_fault(c, argv, longopts));
+        return false;
     }
-    if (!have_path) {
-        status = trouble(std::string("tree ") + sub, "no image file given (see lumotool tree --help)");
+    if (optind >= argc) {
+        status = trouble(command, "no image file given (see lumotool tree --help)");
+        return false;
+    }
+    if (argc - optind > 1) {
+        status = trouble(command, "more than one image file given");
+        return false;
+    }
+    out.path = argv[optind];
+    return true;
+}
+
+// Reads an image and checks it; false when it cannot be read (reported) or
+// fails the check (`fault` says why, `status` is 2 then too).
+bool load_image(const image_args &args, std::string &image, lumo_image_fault &fault, bool &invalid, int &status)
+{
+    std::string error;
+    invalid = false;
+    if (!read_input(args.path, image_limit, image, error)) {
+        status = trouble(display_name(args.path), error);
+        return false;
+    }
+    if (lumo_tree_image_check(image.data(), image.size(), args.root, &fault) != 0) {
+        invalid = true;
+        status = exit_trouble;
         return false;
     }
     return true;
@@ -85,17 +147,13 @@ bool parse_image_args(const char *sub, int argc, char **argv, image_args &out, i
 // Reads and checks an image; nothing walks it unless this accepts it.
 bool load_checked(const image_args &args, std::string &image, int &status)
 {
-    std::string error;
-    if (!read_file(args.path, image, error)) {
-        status = trouble(args.path, error);
-        return false;
-    }
     lumo_image_fault fault;
-    if (lumo_tree_image_check(image.data(), image.size(), args.root, &fault) != 0) {
-        status = trouble(args.path, std::string("invalid image: ") + fault.message);
-        return false;
-    }
-    return true;
+    bool invalid = false;
+    if (load_image(args, image, fault, invalid, status))
+        return true;
+    if (invalid)
+        status = trouble(display_name(args.path), std::string("invalid image: ") + fault.message);
+    return false;
 }
 
 const array_tree_node *nodes_of(const std::string &image)
@@ -105,67 +163,137 @@ const array_tree_node *nodes_of(const std::string &image)
 
 int build(int argc, char **argv)
 {
-    if (wants_help(argc, argv)) {
-        std::printf("usage: lumotool tree build DESC -o FILE.par\n\n%s", kDescriptionHelp);
-        return 0;
-    }
+    static const option longopts[] = {
+        {"output", required_argument, nullptr, 'o'}, {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
     std::string in, out;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-o")) {
-            if (i + 1 >= argc)
-                return trouble("tree build", "-o needs a file name");
-            out = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            return trouble("tree build", std::string("unknown option ") + argv[i]);
-        } else if (!in.empty()) {
-            return trouble("tree build", "more than one description given");
-        } else {
-            in = argv[i];
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":ho:", longopts, nullptr)) != -1;) {
+        if (c == 'h') {
+            std::printf("Usage: lumotool tree build DESC -o FILE.par\n\n"
+                        "Builds a tree image from the description DESC and writes it to FILE.par,\n"
+                        "once the image has passed the check of 'tree check'. The image goes to a\n"
+                        "temporary file beside FILE.par, renamed over it only when complete, so a\n"
+                        "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
+                        "DESC may be '-' for standard input (read up to 256 MiB), and '-o -'\n"
+                        "writes the image to standard output.\n\n%s",
+                        description_help);
+            return exit_ok;
         }
+        if (c == 'o')
+            out = optarg;
+        else
+            return trouble("tree build", option_fault(c, argv, longopts));
     }
+    if (argc - optind > 1)
+        return trouble("tree build", "more than one description given");
+    if (optind < argc)
+        in = argv[optind];
     if (in.empty() || out.empty())
         return trouble("tree build", "usage: lumotool tree build DESC -o FILE.par");
+    if (in == out && in != standard_stream)
+        return trouble(out, "is the input; give another output file");
     std::string text, error;
-    if (!read_file(in, text, error))
-        return trouble(in, error);
+    file_identity input;
+    if (!read_input(in, text_limit, text, error, &input))
+        return trouble(display_name(in), error);
     const build_result r = build_tree(text);
     if (!r.ok())
-        return trouble(in, r.error);
+        return trouble(display_name(in), r.error);
     lumo_image_fault fault;
     const std::size_t bytes = r.nodes.size() * sizeof(array_tree_node);
     if (lumo_tree_image_check(r.nodes.data(), bytes, 0, &fault) != 0)
-        return trouble(in, std::string("the description makes an invalid image: ") + fault.message);
-    if (!write_file(out, r.nodes.data(), bytes, error))
+        return trouble(display_name(in), std::string("the description makes an invalid image: ") + fault.message);
+    if (out == standard_stream) {
+        if (std::fwrite(r.nodes.data(), 1, bytes, stdout) != bytes)
+            return trouble("standard output", std::string("cannot write: ") + std::strerror(errno));
+        return exit_ok;
+    }
+    if (!replace_file(out, r.nodes.data(), bytes, input, error))
         return trouble(out, error);
-    std::printf("%s: %zu nodes\n", out.c_str(), r.nodes.size());
-    return 0;
+    std::printf("%s: %zu nodes\n", printable(out).c_str(), r.nodes.size());
+    return exit_ok;
 }
 
-int check(const image_args &args, const std::string &image)
+bool is_link(const array_tree_node &n, unsigned k)
 {
+    return n.childlist_mask[k / 8] & (1u << (k % 8)); // stored bit order
+}
+
+#ifdef LUMOTOOL_HAVE_JSON
+// The counts of an accepted image, over all its nodes.
+json image_counts(const std::string &image)
+{
+    const array_tree_node *nodes = nodes_of(image);
+    const std::size_t count = image.size() / sizeof(array_tree_node);
+    std::size_t children = 0, links = 0, params = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned kids = lumo_get_be16(nodes[i].num_children);
+        for (unsigned k = 0; k < kids; ++k)
+            ++(is_link(nodes[i], k) ? links : children);
+        params += lumo_get_be16(nodes[i].num_params);
+    }
+    return {{"nodes", count}, {"owned_children", children}, {"links", links}, {"parameters", params}};
+}
+#endif
+
+int check_command(int argc, char **argv)
+{
+    image_args args;
+    int status = exit_trouble;
+    if (!parse_image_args(argc, argv, check_usage, true, args, status))
+        return status;
+    const bool as_json = args.json;
+    if (as_json && !have_json)
+        return refuse_json("tree check");
+    std::string image;
+    lumo_image_fault fault;
+    bool invalid = false;
+    const bool loaded = load_image(args, image, fault, invalid, status);
+    if (!loaded && !invalid)
+        return status;
+    if (!loaded && !as_json)
+        return trouble(display_name(args.path), std::string("invalid image: ") + fault.message);
+#ifdef LUMOTOOL_HAVE_JSON
+    if (as_json) {
+        json result = {{"file", args.path}, {"root", args.root}, {"valid", loaded}};
+        if (!loaded) {
+            result["fault"] = {{"node", fault.node < 0 ? json(nullptr) : json(fault.node)},
+                               {"field", std::string(fault.field, strnlen(fault.field, sizeof fault.field))},
+                               {"message", std::string(fault.message, strnlen(fault.message, sizeof fault.message))}};
+            print_json(result);
+            return exit_trouble;
+        }
+        const bool cycle = cycle_check(nodes_of(image), args.root, 0) != 0;
+        result.update(image_counts(image));
+        result["cycle"] = cycle; // a cycle or a too-deep path through links
+        print_json(result);
+        return cycle ? exit_negative : exit_ok;
+    }
+#endif
     const std::size_t nodes = image.size() / sizeof(array_tree_node);
+    const std::string name = printable(display_name(args.path));
     if (cycle_check(nodes_of(image), args.root, 0) != 0) {
         std::printf("%s: %zu nodes, root %d: the cycle check reports a cycle or a path deeper than %d levels "
                     "through links\n",
-                    args.path.c_str(), nodes, args.root, LUMO_TREE_MAX_DEPTH);
-        return 1;
+                    name.c_str(), nodes, args.root, LUMO_TREE_MAX_DEPTH);
+        return exit_negative;
     }
-    std::printf("%s: %zu nodes, root %d: ok\n", args.path.c_str(), nodes, args.root);
-    return 0;
+    std::printf("%s: %zu nodes, root %d: ok\n", name.c_str(), nodes, args.root);
+    return exit_ok;
 }
 
 int dump(const image_args &args, const std::string &image)
 {
     display_array_tree(nodes_of(image), args.root, 0);
-    std::fflush(stdout);
-    return 0;
+    return exit_ok;
 }
 
-// A DOT string literal's body.
+// A DOT string literal's body; control characters taken from the image show
+// as their escapes.
 std::string dot_escape(const std::string &s)
 {
     std::string out;
-    for (char c : s) {
+    for (char c : printable(s)) {
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
@@ -186,10 +314,12 @@ std::string param_label(const array_tree_param &p)
     if (subtype != 0)
         label += " subtype " + std::to_string(subtype);
     else if (lumo_get_be32(p.min) != 0 || lumo_get_be32(p.max) != 0)
-        label += " " + std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))) + ".." +
-                 std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max)));
+        label.append(" ")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))))
+            .append("..")
+            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max))));
     if (p.help[0])
-        label += " (" + std::string(p.help) + ")";
+        label += " (" + dot_escape(p.help) + ")";
     return label;
 }
 
@@ -198,7 +328,7 @@ int dot(const image_args &args, const std::string &image)
     const array_tree_node *nodes = nodes_of(image);
     const std::size_t count = image.size() / sizeof(array_tree_node);
 
-    std::printf("digraph \"%s\" {\n", dot_escape(args.path).c_str());
+    std::printf("digraph \"%s\" {\n", dot_escape(display_name(args.path)).c_str());
     std::printf("  node [shape=box, fontname=\"monospace\"];\n");
     // Every node reachable from the root, links included, each once.
     std::vector<bool> seen(count, false);
@@ -208,16 +338,18 @@ int dot(const image_args &args, const std::string &image)
         const std::size_t i = queue.front();
         queue.pop_front();
         const array_tree_node &n = nodes[i];
-        std::string label = n.Token[0] ? n.Token : n.NodeName;
+        // Line breaks between the parts of a label are the tool's own; the
+        // parts are escaped one by one.
+        std::string label = dot_escape(n.Token[0] ? n.Token : n.NodeName);
         if (n.Token[0] && std::strcmp(n.Token, n.NodeName) != 0)
-            label += "\n[" + std::string(n.NodeName) + "]";
+            label += "\n[" + dot_escape(n.NodeName) + "]";
         for (unsigned p = 0; p < lumo_get_be16(n.num_params); ++p)
-            label += "\n" + param_label(n.params[p]);
-        std::printf("  n%zu [label=\"%s\"];\n", i, dot_escape(label).c_str());
+            label.append("\n").append(param_label(n.params[p]));
+        std::printf("  n%zu [label=\"%s\"];\n", i, label.c_str());
         const unsigned kids = lumo_get_be16(n.num_children);
         for (unsigned k = 0; k < kids; ++k) {
             const std::size_t c = lumo_get_be16(n.children[k]);
-            const bool link = n.childlist_mask[k / 8] & (1u << (k % 8)); // stored bit order
+            const bool link = is_link(n, k);
             std::printf("  n%zu -> n%zu%s;\n", i, c, link ? " [style=dashed]" : "");
             if (!seen[c]) {
                 seen[c] = true;
@@ -226,20 +358,17 @@ int dot(const image_args &args, const std::string &image)
         }
     }
     std::printf("}\n");
-    return 0;
+    return exit_ok;
 }
 
 // Help, arguments and the checked image, then `command` on it.
-int on_checked_image(const char *sub, int argc, char **argv, int (*command)(const image_args &, const std::string &))
+int on_checked_image(const char *usage, int argc, char **argv,
+                     int (*command)(const image_args &, const std::string &))
 {
-    if (wants_help(argc, argv)) {
-        std::fputs(kTreeUsage, stdout);
-        return 0;
-    }
     image_args args;
-    int status = 2;
+    int status = exit_trouble;
     std::string image;
-    if (!parse_image_args(sub, argc, argv, args, status) || !load_checked(args, image, status))
+    if (!parse_image_args(argc, argv, usage, false, args, status) || !load_checked(args, image, status))
         return status;
     return command(args, image);
 }
@@ -248,19 +377,20 @@ int on_checked_image(const char *sub, int argc, char **argv, int (*command)(cons
 
 int tree_command(int argc, char **argv)
 {
-    if (argc < 1 || !std::strcmp(argv[0], "--help") || !std::strcmp(argv[0], "-h")) {
-        std::fputs(kTreeUsage, argc < 1 ? stderr : stdout);
-        return argc < 1 ? 2 : 0;
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        std::fputs(tree_usage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? exit_trouble : exit_ok;
     }
-    const std::string sub = argv[0];
+    // Each subcommand gets its own words, its name first.
+    const std::string sub = argv[1];
     if (sub == "build")
         return build(argc - 1, argv + 1);
     if (sub == "check")
-        return on_checked_image("check", argc - 1, argv + 1, check);
+        return check_command(argc - 1, argv + 1);
     if (sub == "dump")
-        return on_checked_image("dump", argc - 1, argv + 1, dump);
+        return on_checked_image(dump_usage, argc - 1, argv + 1, dump);
     if (sub == "dot")
-        return on_checked_image("dot", argc - 1, argv + 1, dot);
+        return on_checked_image(dot_usage, argc - 1, argv + 1, dot);
     return trouble("tree " + sub, "unknown subcommand (try lumotool tree --help)");
 }
 

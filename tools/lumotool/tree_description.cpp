@@ -1,7 +1,8 @@
+// The indented text description of a tree image and its build into nodes.
 #include "tree_description.hpp"
+#include "numbers.hpp"
 #include "type_names.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -10,13 +11,15 @@
 
 namespace lumotool {
 
-const char kDescriptionHelp[] =
+const char description_help[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"
     "A line is the node's token followed by attributes; '#' starts a comment.\n"
     "Top-level lines are children of the implicit root, node 0, named \"root\";\n"
     "lines nest at most 30 levels below it, as deep as the shell walks a tree.\n"
     "\n"
-    "  name=NAME             node name, used by links (default: tokens joined by '_')\n"
+    "  name=NAME             node name, used by links (default: tokens joined by '_';\n"
+    "                        past 63 characters, their head and '~' with the node's\n"
+    "                        number; links may use the whole joined name too)\n"
     "  help=TEXT             help text of the token\n"
     "  func=ID  module=ID    serving function and module\n"
     "  submode_help=TEXT  prompt=TEXT  generator=NAME\n"
@@ -26,7 +29,7 @@ const char kDescriptionHelp[] =
     "  submode  terminal     action flags\n"
     "  param=TYPE[:LOW..HIGH][:subtype=N][:mask=N]\n"
     "                        a parameter (at most 2): TYPE is a type name such as\n"
-    "                        INT, HEX_RANGE, STRING, INTERFACE (TYPE_ prefix optional);\n"
+    "                        INT, HEX_RANGE, STRING, INTERFACE (TYPE_ optional);\n"
     "                        LOW..HIGH sets min and max (for STRING the length: :N)\n"
     "  param_help=TEXT       help text of the last parameter\n"
     "  -> NAME               on a line of its own: a link to the node named NAME\n"
@@ -35,31 +38,6 @@ const char kDescriptionHelp[] =
     "Numbers may be decimal or 0x hexadecimal.\n";
 
 namespace {
-
-// Signed or unsigned 64-bit number, decimal or 0x hex.
-std::optional<long long> parse_number(std::string_view s)
-{
-    bool negative = false;
-    if (!s.empty() && s[0] == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    unsigned long long v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    if (negative) {
-        if (v > static_cast<unsigned long long>(INT64_MAX))
-            return std::nullopt;
-        return -static_cast<long long>(v);
-    }
-    return static_cast<long long>(v);
-}
 
 struct parse_error {
     std::string text;
@@ -232,10 +210,36 @@ private:
         bool named = false;
         for (std::size_t w = 1; w < words.size(); ++w)
             named |= apply_attribute(node, words[w], line_no);
-        if (!named)
-            set_text(nodes_[node].NodeName, default_name, "the node name", line_no);
+        if (!named) {
+            const std::string fitted = fitting_default_name(default_name, node);
+            set_text(nodes_[node].NodeName, fitted, "the node name", line_no);
+            // A link may still name the node by its tokens joined in full.
+            if (fitted != default_name)
+                by_name_[default_name].push_back(node);
+        }
         by_name_[nodes_[node].NodeName].push_back(node);
         open_.push_back({indent, node});
+    }
+
+    // The user never wrote a default name, so it must fit the field: the
+    // joined tokens when they do, else their head and "~" with the node's
+    // number, which no other node's shortened name has (a further ".N" steps
+    // past a name already given).
+    std::string fitting_default_name(const std::string &joined, std::uint16_t node) const
+    {
+        constexpr std::size_t room = sizeof(array_tree_node::NodeName) - 1;
+        if (joined.size() <= room)
+            return joined;
+        for (unsigned extra = 0;; ++extra) {
+            std::string suffix = "~";
+            suffix.append(std::to_string(node));
+            if (extra)
+                suffix.append(".").append(std::to_string(extra));
+            std::string name = joined.substr(0, room - suffix.size());
+            name.append(suffix);
+            if (!by_name_.count(name))
+                return name;
+        }
     }
 
     static long long number(const std::string &value, const std::string &key, std::size_t line_no,
@@ -323,13 +327,13 @@ private:
         }
     }
 
-    static void add_param(array_tree_node &n, const std::string &spec, std::size_t line_no)
+    static void add_param(array_tree_node &n, const std::string &declaration, std::size_t line_no)
     {
         const unsigned count = lumo_get_be16(n.num_params);
         if (count >= LUMO_TREE_MAX_PARAMS)
             fail(line_no, "more than 2 parameters");
         array_tree_param &p = n.params[count];
-        std::string_view rest = spec;
+        std::string_view rest = declaration;
         const std::size_t colon = rest.find(':');
         const std::string type(rest.substr(0, colon));
         const auto code = type_code(type);

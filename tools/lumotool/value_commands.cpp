@@ -1,10 +1,16 @@
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
+#include "json_output.hpp"
+#include "numbers.hpp"
+#include "options.hpp"
+#include "printable.hpp"
+#include "vsan_list.hpp"
 
 #include <lumoboot.h>
+#include <uri.h>
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,86 +19,194 @@ namespace lumotool {
 
 namespace {
 
-const char kVsansUsage[] =
-    "usage: lumotool vsans LIST\n"
+const char vsans_usage[] =
+    "Usage: lumotool vsans LIST [--json]\n"
     "\n"
     "Parses LIST, VSAN numbers and ranges such as 1-3,5,4095 (0 to 4095), into a\n"
-    "permission mask and prints the library's listing of the permitted VSANs.\n";
+    "permission mask and prints the library's listing of the permitted VSANs.\n"
+    "\n"
+    "--json  print the listing and the ranges of the mask as JSON\n";
 
-const char kUriUsage[] =
-    "usage: lumotool uri URI\n"
+const char uri_usage[] =
+    "Usage: lumotool uri URI [--json]\n"
     "\n"
     "Parses URI, such as scp://user@host:22/path or bootflash:dir/file, into the\n"
     "library's URI record and prints its fields. The password is never shown:\n"
-    "a set password prints as a fixed mask.\n";
+    "a set password prints as a fixed mask, also in the echo of a URI that does\n"
+    "not parse. Control characters in the fields print as escapes (\\n, \\x1b).\n"
+    "\n"
+    "--json  print the record as JSON, the password masked the same way\n";
 
-bool is_help(int argc, char **argv)
+// The one operand of a command that takes --help and --json besides; false
+// after printing the help or reporting a usage fault.
+bool single_operand(int argc, char **argv, const char *usage, const char *what, const char *&operand, bool &as_json,
+                    int &status)
 {
-    return argc >= 1 && (!std::strcmp(argv[0], "--help") || !std::strcmp(argv[0], "-h"));
+    static const option longopts[] = {
+        {"help", no_argument, nullptr, 'h'}, {"json", no_argument, nullptr, 'j'}, {nullptr, 0, nullptr, 0}};
+    restart_options();
+    as_json = false;
+    for (int c; (c = getopt_long(argc, argv, ":h", longopts, nullptr)) != -1;) {
+        if (c == 'j') {
+            as_json = true;
+            continue;
+        }
+        if (c == 'h') {
+            std::fputs(usage, stdout);
+            status = exit_ok;
+        } else {
+            status = trouble(argv[0], option_fault(c, argv, longopts));
+        }
+        return false;
+    }
+    if (argc - optind != 1) {
+        status = trouble(argv[0], std::string("give ") + what + " (see lumotool " + argv[0] + " --help)");
+        return false;
+    }
+    operand = argv[optind];
+    return true;
 }
 
-bool parse_vsan(std::string_view text, unsigned &out)
+// A fixed-size text field of a record, up to its terminator or its end.
+template <std::size_t N>
+std::string field_text(const char (&field)[N])
 {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc() && p == text.data() + text.size() && out < 4096;
+    return std::string(field, strnlen(field, N));
+}
+
+#ifdef LUMOTOOL_HAVE_JSON
+// The permitted VSANs of `mask` as runs of consecutive numbers.
+json vsan_ranges(const bmask &mask)
+{
+    json ranges = json::array();
+    for (unsigned v = 0; v < 4096;) {
+        if (!(mask.bytes[v / 8] & (0x80u >> (v % 8)))) {
+            ++v;
+            continue;
+        }
+        unsigned last = v;
+        while (last + 1 < 4096 && (mask.bytes[(last + 1) / 8] & (0x80u >> ((last + 1) % 8))))
+            ++last;
+        ranges.push_back({{"first", v}, {"last", last}});
+        v = last + 1;
+    }
+    return ranges;
+}
+
+int print_vsans_json(const bmask &mask)
+{
+    // The library's listing, captured, without its label and newline.
+    lumo_set_redir2buf();
+    const int rc = lumo_print_vsan_mask(&mask);
+    char *captured = lumo_get_buf();
+    std::string listing = captured ? std::string(captured, static_cast<std::size_t>(lumo_get_buf_len())) : "";
+    lumo_reset_redir2buf();
+    std::free(captured);
+    if (rc < 0)
+        return trouble("vsans", "the listing could not be printed");
+    const std::string_view label = "Permitted vsans: ";
+    if (listing.rfind(label, 0) == 0)
+        listing.erase(0, label.size());
+    while (!listing.empty() && listing.back() == '\n')
+        listing.pop_back();
+    print_json({{"listing", listing}, {"ranges", vsan_ranges(mask)}});
+    return exit_ok;
+}
+
+void print_uri_json(const uri_info &info)
+{
+    print_json({{"type", info.type},
+                {"scheme", field_text(info.scheme)},
+                {"user", field_text(info.user)},
+                {"password", info.password[0] ? LUMO_URI_PASSWORD_MASK : ""},
+                {"server", field_text(info.server)},
+                {"port", info.port},
+                {"path", field_text(info.path)},
+                {"vrf", field_text(info.vrf)}});
+}
+#endif
+
+// A record field as lumotool shows it: control characters escaped.
+template <std::size_t N>
+void print_field(const char *label, const char (&field)[N])
+{
+    std::printf("%s=%s\n", label, printable(field_text(field)).c_str());
+}
+
+// `text` with whatever may be a password hidden, for echoing a URI that did
+// not parse: the splitter's view of it is unknown then, so the mask errs on
+// the side of hiding. From the first ':' of the authority (after "//", or from
+// the start without one) to the last '@', everything is masked.
+std::string masked_uri(std::string_view text)
+{
+    const std::size_t at = text.rfind('@');
+    if (at == std::string_view::npos)
+        return std::string(text);
+    const std::size_t slashes = text.substr(0, at).find("//");
+    const std::size_t from = slashes == std::string_view::npos ? 0 : slashes + 2;
+    const std::size_t colon = text.substr(0, at).find(':', from);
+    if (colon == std::string_view::npos)
+        return std::string(text);
+    return std::string(text.substr(0, colon + 1)) + LUMO_URI_PASSWORD_MASK + std::string(text.substr(at));
 }
 
 } // namespace
 
 int vsans_command(int argc, char **argv)
 {
-    if (is_help(argc, argv)) {
-        std::fputs(kVsansUsage, stdout);
-        return 0;
-    }
-    if (argc != 1)
-        return trouble("vsans", "give one list, such as 1-3,5,4095 (see lumotool vsans --help)");
+    const char *list = nullptr;
+    bool as_json = false;
+    int status = exit_trouble;
+    if (!single_operand(argc, argv, vsans_usage, "one list, such as 1-3,5,4095", list, as_json, status))
+        return status;
     bmask mask;
-    std::memset(&mask, 0, sizeof mask);
-    mask.size = 512;
-    std::string_view rest = argv[0];
-    if (rest.empty())
-        return trouble("vsans", "empty list");
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        if (comma != std::string_view::npos && rest.empty())
-            return trouble("vsans", "the list ends with a comma");
-        const std::size_t dash = item.find('-');
-        unsigned lo = 0, hi = 0;
-        if (!parse_vsan(item.substr(0, dash), lo) ||
-            (dash != std::string_view::npos && !parse_vsan(item.substr(dash + 1), hi)))
-            return trouble("vsans", "bad item '" + std::string(item) + "' (VSANs are 0 to 4095)");
-        if (dash == std::string_view::npos)
-            hi = lo;
-        if (lo > hi)
-            return trouble("vsans", "bad range '" + std::string(item) + "': the first number is above the last");
-        for (unsigned v = lo; v <= hi; ++v)
-            mask.bytes[v / 8] |= static_cast<unsigned char>(0x80u >> (v % 8));
+    std::string error;
+    if (!parse_vsan_list(list, mask, error))
+        return trouble("vsans", error);
+    if (as_json) {
+#ifdef LUMOTOOL_HAVE_JSON
+        return print_vsans_json(mask);
+#else
+        return refuse_json("vsans");
+#endif
     }
     if (lumo_print_vsan_mask(&mask) < 0)
         return trouble("vsans", "the listing could not be printed");
-    return 0;
+    return exit_ok;
 }
 
 int uri_command(int argc, char **argv)
 {
-    if (is_help(argc, argv)) {
-        std::fputs(kUriUsage, stdout);
-        return 0;
-    }
-    if (argc != 1)
-        return trouble("uri", "give one URI (see lumotool uri --help)");
+    const char *text = nullptr;
+    bool as_json = false;
+    int status = exit_trouble;
+    if (!single_operand(argc, argv, uri_usage, "one URI", text, as_json, status))
+        return status;
+    if (as_json && !have_json)
+        return refuse_json("uri");
     uri_info info;
     std::memset(&info, 0, sizeof info);
-    const int rc = lumo_xml_parse_uri(&info, argv[0]);
+    const int rc = lumo_xml_parse_uri(&info, text);
     if (rc != 0)
-        return trouble("uri", "cannot parse '" + std::string(argv[0]) + "' (error " + std::to_string(rc) + ")");
+        return trouble("uri", "cannot parse '" + masked_uri(text) + "': " + uri_error_text(rc) + " (error " +
+                                  std::to_string(rc) + ")");
+#ifdef LUMOTOOL_HAVE_JSON
+    if (as_json) {
+        print_uri_json(info);
+        return exit_ok;
+    }
+#endif
+    // The record's fields as the library's dump lays them out, but escaped:
+    // the path, for one, may hold any byte.
     std::printf("type=%d\n", static_cast<int>(info.type));
-    lumo_lib_dump_uri_info(&info);
-    std::printf("\n");
-    return 0;
+    print_field("scheme", info.scheme);
+    print_field("username", info.user);
+    std::printf("password=%s\n", info.password[0] ? LUMO_URI_PASSWORD_MASK : "");
+    print_field("server", info.server);
+    std::printf("port=%d\n", static_cast<int>(info.port));
+    print_field("path", info.path);
+    print_field("vrf", info.vrf);
+    return exit_ok;
 }
 
 } // namespace lumotool

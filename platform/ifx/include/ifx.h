@@ -42,7 +42,11 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+/* A throw inside the library ends there (std::terminate), never in a C caller. */
+#define IFX_NOEXCEPT noexcept
 extern "C" {
+#else
+#define IFX_NOEXCEPT
 #endif
 
 /* Interface types (the top byte of an index). */
@@ -90,7 +94,7 @@ typedef struct ifx_range {
  * which has room for IFX_TEXT_SIZE bytes. Returns 0, or -1 when the index is
  * unknown or malformed (its stable name is written all the same) or `buf` is
  * null (nothing written). */
-int ifx_to_text(char *buf, uint32_t ifindex);
+int ifx_to_text(char *buf, uint32_t ifindex) IFX_NOEXCEPT;
 
 /* Writes the text of `range` into `buf` of `size` bytes as a terminated text
  * of at most size - 1 characters. Returns 0 for a range of consecutive
@@ -100,12 +104,12 @@ int ifx_to_text(char *buf, uint32_t ifindex);
  * unknown or malformed. Returns -1 too when the text had to be cut to fit,
  * and for a null range (an empty text is written). Nothing is written when
  * `buf` is null or `size` is 0. */
-int ifx_range_to_text(char *buf, size_t size, const ifx_range *range);
+int ifx_range_to_text(char *buf, size_t size, const ifx_range *range) IFX_NOEXCEPT;
 
 /* Stores the interface type of `ifindex` in *kind and returns 0; returns -1
  * with *kind untouched when the index is unknown or malformed, or `kind` is
  * null. */
-int ifx_kind_of(uint32_t ifindex, uint8_t *kind);
+int ifx_kind_of(uint32_t ifindex, uint8_t *kind) IFX_NOEXCEPT;
 
 #ifdef __cplusplus
 }

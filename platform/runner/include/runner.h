@@ -5,7 +5,11 @@
 #define RUNNER_H
 
 #ifdef __cplusplus
+/* A throw inside the library ends there (std::terminate), never in a C caller. */
+#define RUNNER_NOEXCEPT noexcept
 extern "C" {
+#else
+#define RUNNER_NOEXCEPT
 #endif
 
 /* Runs the program at `path` (an absolute or relative file name; the search
@@ -18,7 +22,7 @@ extern "C" {
  * Returns the program's wait status as waitpid reports it (0 when it exited
  * with 0), or -1 when `path` is null, the program could not be started
  * (errno tells why) or the wait failed. */
-int run_program_wait(const char *path, const char *arg, ...);
+int run_program_wait(const char *path, const char *arg, ...) RUNNER_NOEXCEPT;
 
 #ifdef __cplusplus
 }

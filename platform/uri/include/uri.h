@@ -19,7 +19,11 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+/* A throw inside the library ends there (std::terminate), never in a C caller. */
+#define URI_NOEXCEPT noexcept
 extern "C" {
+#else
+#define URI_NOEXCEPT
 #endif
 
 #define URI_CONTEXT_TAG 0xcf43da4bu
@@ -33,6 +37,22 @@ typedef struct uri_context {
     unsigned char storage[URI_CONTEXT_SIZE - URI_CONTEXT_HEADER];
 } uri_context;
 
+/* Text counts for strarena_init. */
+#define URI_SPLIT_TEXTS 6     /* texts one split stores: the six components */
+#define URI_CONTEXT_TEXTS 10  /* the usual count, with room to spare */
+
+/* The longest text of each component a split stores: a longer component is
+ * cut there. The limits leave callers that keep fields of a few hundred
+ * bytes everything they can use, and together they fit the usual block (a
+ * URI_CONTEXT_SIZE block prepared for URI_CONTEXT_TEXTS texts), so every URI
+ * the grammar accepts splits there however long its components are. */
+#define URI_SPLIT_SCHEME_MAX 63
+#define URI_SPLIT_USER_MAX 127
+#define URI_SPLIT_PASSWORD_MAX 127
+#define URI_SPLIT_HOST_MAX 255
+#define URI_SPLIT_PORT_MAX 31
+#define URI_SPLIT_PATH_MAX 319
+
 /* Flags of uri_split. */
 #define URI_SPLIT_REFERENCE 1u /* also accept a reference without a scheme */
 
@@ -44,7 +64,12 @@ typedef struct uri_context {
 #define URI_ERR_AUTHORITY 4 /* control character, space or stray bracket in the authority */
 #define URI_ERR_BRACKET 5   /* "[" of an IP literal without its "]" */
 #define URI_ERR_HOST 6      /* malformed IP literal, or text after its "]" */
-#define URI_ERR_STORAGE 7   /* the components do not fit the string storage */
+#define URI_ERR_STORAGE 7   /* the (cut) components do not fit a smaller string storage */
+
+/* A fixed, never null text naming the URI_ code `code` (URI_OK included), or
+ * "unknown error" for a number that is none of them. The text holds no part
+ * of any URI, so it may be shown whatever was split. */
+const char *uri_error_text(int code) URI_NOEXCEPT;
 
 /* Scheme kinds returned by uri_scheme_kind. */
 #define URI_KIND_NONE 0   /* null or empty scheme */
@@ -62,33 +87,34 @@ typedef struct uri_context {
 /* Prepares `size` bytes at `area` as string storage for at most `count`
  * texts. Returns 0, or -1 when `area` is null, `count` is 0, or the size
  * cannot hold the bookkeeping for `count` texts and one byte of text; then
- * nothing is written. A split stores six texts, so `count` must be at least 6
- * for a split to succeed. */
-int strarena_init(void *area, unsigned int count, size_t size);
+ * nothing is written. A split stores URI_SPLIT_TEXTS texts, so `count` must
+ * be at least that for a split to succeed. */
+int strarena_init(void *area, unsigned int count, size_t size) URI_NOEXCEPT;
 
 /* Splits the terminated URI text `text` in the parse context `context`:
  *   scheme ":" [ "//" [ user [ ":" password ] "@" ] host [ ":" port ] ] path
  * The userinfo ends at the last "@" of the authority and splits at its first
  * ":"; a host in brackets is an IPv6 or future IP literal, handed on without
  * its brackets; the port is handed on as written; the path keeps its query
- * and fragment. With URI_SPLIT_REFERENCE in `flags`, a text without a scheme
+ * and fragment. Each component is stored cut to its URI_SPLIT_..._MAX
+ * characters. With URI_SPLIT_REFERENCE in `flags`, a text without a scheme
  * (such as "//host/path" or "dir/file") is accepted too. Returns URI_OK, or an
  * URI_ERR_ code; after a failure every accessor gives an empty text. */
-int uri_split(const char *text, void *context, unsigned int flags);
+int uri_split(const char *text, void *context, unsigned int flags) URI_NOEXCEPT;
 
 /* The components of the last successful split in `context`: never null, an
  * empty text when the URI has no such component or `context` holds no split.
  * The texts stay valid until the next split in the same context. */
-const char *uri_split_scheme(const void *context);
-const char *uri_split_user(const void *context);
-const char *uri_split_password(const void *context);
-const char *uri_split_host(const void *context);
-const char *uri_split_port(const void *context);
-const char *uri_split_path(const void *context);
+const char *uri_split_scheme(const void *context) URI_NOEXCEPT;
+const char *uri_split_user(const void *context) URI_NOEXCEPT;
+const char *uri_split_password(const void *context) URI_NOEXCEPT;
+const char *uri_split_host(const void *context) URI_NOEXCEPT;
+const char *uri_split_port(const void *context) URI_NOEXCEPT;
+const char *uri_split_path(const void *context) URI_NOEXCEPT;
 
 /* The URI_KIND_ number of `scheme` (case ignored): URI_KIND_NONE for null or
  * an empty text, URI_KIND_OTHER for a scheme not listed above. */
-int uri_scheme_kind(const char *scheme);
+int uri_scheme_kind(const char *scheme) URI_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,0 @@
-#include "lumoboot/tree.h"
-
-extern "C" LUMO_API uint64_t lumo_get_param_type_from_mask(uint32_t first, uint32_t second)
-{
-    return (static_cast<uint64_t>(second) << 32) | first;
-}

@@ -1,0 +1,106 @@
+// Starting the built lumosh for a test: arguments, standard input from a
+// text, standard output and standard error together in one text (as a person
+// sees them), and the exit status. Every run gets seams that keep it inside
+// its temporary folder: no default tree of the system and no real terminal
+// for notices.
+#pragma once
+
+#include "support/emulator.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumosh_test {
+
+struct run_result {
+    int status = -1; // exit status, or -1 when lumosh did not exit normally
+    std::string output;
+};
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The test sources; known when the tests are listed too, before ctest sets
+// any environment.
+inline std::string tests_dir() { return LUMO_SOURCE_DIR "/tests"; }
+
+inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
+
+// A temporary folder that is removed with its contents.
+class temp_dir {
+public:
+    temp_dir()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumosh-test.XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~temp_dir()
+    {
+        if (!path_.empty())
+            std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    temp_dir(const temp_dir &) = delete;
+    temp_dir &operator=(const temp_dir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    void write(const std::string &name, const std::string &contents) const
+    {
+        std::ofstream(file(name), std::ios::binary) << contents;
+    }
+
+private:
+    std::string path_;
+};
+
+// Runs lumosh with `args` and `input` on standard input. `env` adds or
+// replaces environment variables of the child.
+inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string> &args, const std::string &input,
+                             const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    dir.write(".in", input);
+    const std::string in = dir.file(".in"), out = dir.file(".out");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int i = open(in.c_str(), O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(o, 2);
+        setenv("LUMOSH_DEFAULT_TREE", dir.file("no-default-tree.par").c_str(), 1);
+        setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
+        for (const auto &[name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        const auto words = lumo::test::command_line(LUMOSH_PATH, args);
+        std::vector<char *> argv;
+        for (const auto &w : words)
+            argv.push_back(const_cast<char *>(w.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run_result r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.output = slurp(out);
+    return r;
+}
+
+} // namespace lumosh_test

@@ -1,0 +1,153 @@
+// lumosh: a command shell on a tree image, served by liblumoboot.
+#include "files.hpp"
+#include "handlers.hpp"
+#include "line_reader.hpp"
+#include "options.hpp"
+#include "shell.hpp"
+#include "tree_loading.hpp"
+#include "vsan_list.hpp"
+
+#include <lumoboot.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+
+#ifndef LUMOSH_VERSION
+#define LUMOSH_VERSION "unknown"
+#endif
+
+namespace {
+
+int cannot_start(const std::string &text)
+{
+    std::fprintf(stderr, "lumosh: %s\n", text.c_str());
+    return 2;
+}
+
+std::string login_name()
+{
+    if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_name)
+        return pw->pw_name;
+    return "admin";
+}
+
+int run(int argc, char **argv)
+{
+    const lumosh::parsed_options parsed = lumosh::parse_options(argc, argv);
+    if (!parsed.error.empty())
+        return cannot_start(parsed.error + " (see lumosh --help)");
+    const lumosh::options &opts = parsed.opts;
+    if (opts.help) {
+        std::fputs(lumosh::usage_text, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (opts.version) {
+        std::printf("lumosh %s\nline editing: %s\n", LUMOSH_VERSION,
+                    lumosh::line_editing_built_in() ? "built in (libedit)" : "not built in: lines are read plainly");
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+
+    lumosh::shell_state state;
+    std::string error;
+    if (!opts.tree_path.empty()) {
+        if (!lumosh::load_tree(opts.tree_path, opts.root, state.tree, error))
+            return cannot_start(opts.tree_path + ": " + error);
+    } else {
+        const lumosh::default_tree_source source = lumosh::system_default_tree();
+        if (!lumosh::load_default_tree(source, opts.root, state.tree, error))
+            return cannot_start(source.path + ": " + error);
+    }
+
+    state.user.name = opts.user.empty() ? login_name() : opts.user;
+    if (opts.vsans_given) {
+        if (!lumotool::parse_vsan_list(opts.vsans, state.user.vsans, error))
+            return cannot_start("--vsans: " + error);
+    } else {
+        state.user.vsans.size = 512;
+        std::memset(state.user.vsans.bytes, 0xFF, sizeof state.user.vsans.bytes);
+    }
+    state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
+    state.user.perms = opts.perms;
+    if (!opts.config_path.empty()) {
+        if (!lumotool::read_input(opts.config_path, lumotool::text_limit, state.config_text, error))
+            return cannot_start(opts.config_path + ": " + error);
+        state.config_path = opts.config_path;
+        state.config_loaded = true;
+    }
+    state.session_id = std::to_string(::getpid());
+    const char *tty = ::isatty(STDIN_FILENO) ? ::ttyname(STDIN_FILENO) : nullptr;
+    state.vty_id = tty ? tty : "-";
+
+    lumosh::shell sh(state);
+    state.run_at_top = [&](const std::string &line) {
+        // "do LINE": the line runs at the top, and the mode stays as it was.
+        std::vector<lumosh::mode_level> saved = state.modes;
+        state.modes.resize(1);
+        const int status = sh.run_line(line);
+        state.modes = std::move(saved);
+        return status < 0 ? 0 : status;
+    };
+
+    std::unique_ptr<lumosh::line_reader> reader;
+    bool show_prompt = false;
+    if (!opts.lines.empty()) {
+        reader = lumosh::list_reader(opts.lines);
+    } else if (opts.script_given && opts.script != "-") {
+        std::FILE *f = std::fopen(opts.script.c_str(), "r");
+        if (!f)
+            return cannot_start(opts.script + ": cannot open: " + std::strerror(errno));
+        reader = lumosh::file_reader(f);
+    } else if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        state.interactive = true;
+        lumosh::editing_hooks hooks;
+        hooks.help = [&](const std::string &text) { return sh.help(text); };
+        hooks.complete = [&](const std::string &text) { return sh.complete(text); };
+        reader = lumosh::editing_reader(std::move(hooks));
+        show_prompt = !reader; // plain reading on a terminal still prompts
+    }
+    if (!reader)
+        reader = lumosh::stdin_reader();
+
+    int status = 0;
+    std::string line;
+    for (;;) {
+        if (state.quit)
+            break;
+        if (show_prompt) {
+            std::fputs(sh.prompt().c_str(), stdout);
+            std::fflush(stdout);
+        }
+        if (!reader->read(sh.prompt(), line)) {
+            if (state.interactive)
+                std::fputs("\n", stdout);
+            break;
+        }
+        const int rc = sh.run_line(line);
+        if (rc >= 0)
+            status = rc;
+    }
+    reader.reset();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return cannot_start(std::string("standard output: ") + std::strerror(errno));
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return cannot_start("out of memory");
+    } catch (const std::exception &e) {
+        return cannot_start(e.what());
+    }
+}

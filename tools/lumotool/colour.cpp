@@ -1,0 +1,30 @@
+// --color=auto|always|never for lumotool's output.
+#include "colour.hpp"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace lumotool {
+
+std::optional<colour_mode> parse_colour_mode(std::string_view when)
+{
+    if (when == "auto")
+        return colour_mode::automatic;
+    if (when == "always")
+        return colour_mode::always;
+    if (when == "never")
+        return colour_mode::never;
+    return std::nullopt;
+}
+
+bool colour_wanted(colour_mode mode)
+{
+    if (mode != colour_mode::automatic)
+        return mode == colour_mode::always;
+    const char *no_colour = std::getenv("NO_COLOR");
+    if (no_colour && *no_colour)
+        return false;
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+} // namespace lumotool

@@ -1,0 +1,36 @@
+// A configuration text as the library takes it: terminated, free of zero
+// bytes, its last line completed with a newline (the library reads only what
+// precedes a newline).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lumotool {
+
+class config_text {
+public:
+    config_text() = default;
+    config_text(const config_text &) = delete;
+    config_text &operator=(const config_text &) = delete;
+    ~config_text();
+
+    // Loads the input `path` ("-": standard input) within the limit of texts.
+    // False with `error` set, as messages show it after the input's name.
+    bool load(const std::string &path, std::string &error);
+
+    const char *c_str() const { return data_; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    bool map_regular_file(const std::string &path);
+
+    std::string read_;         // the text, when it was read
+    char *mapped_ = nullptr;   // the text, when the file is mapped
+    std::size_t mapped_length_ = 0;
+    const char *data_ = "";
+    std::size_t size_ = 0;
+};
+
+} // namespace lumotool

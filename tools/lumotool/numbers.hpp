@@ -1,0 +1,15 @@
+// Numbers as lumotool reads them, on its command line and in tree
+// descriptions alike: decimal, or hexadecimal after 0x, with an optional
+// leading minus.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace lumotool {
+
+// The whole of `text` as a signed 64-bit number; nothing for an empty text,
+// a stray character or a value out of range.
+std::optional<long long> parse_number(std::string_view text);
+
+} // namespace lumotool

@@ -1,0 +1,93 @@
+// Collecting what a library call prints to standard output, for lumotool.
+#include "stdout_capture.hpp"
+
+#include "support/unique_fd.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h> // memfd_create
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumotool {
+
+namespace {
+
+std::string failed(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+int restore_stdout(int saved)
+{
+    int rc;
+    do
+        rc = ::dup2(saved, STDOUT_FILENO);
+    while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+bool read_all(int fd, std::string &out, std::string &error)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = failed("cannot read the captured output");
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? failed("cannot read the captured output") : "the captured output shrank";
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool capture_stdout(const std::function<void()> &print, std::string &printed, std::string &error)
+{
+    if (std::fflush(stdout) != 0) {
+        error = failed("cannot write");
+        return false;
+    }
+    lumo::unique_fd memory(::memfd_create("lumotool-output", MFD_CLOEXEC));
+    if (memory.get() < 0) {
+        error = failed("cannot make room for the output");
+        return false;
+    }
+    lumo::unique_fd saved(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (saved.get() < 0) {
+        error = failed("standard output");
+        return false;
+    }
+    if (::dup2(memory.get(), STDOUT_FILENO) < 0) {
+        error = failed("cannot redirect standard output");
+        return false;
+    }
+    print();
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flush_errno = errno;
+    std::clearerr(stdout);
+    if (restore_stdout(saved.get()) < 0) {
+        // Nothing more can reach the real standard output.
+        error = failed("cannot restore standard output");
+        return false;
+    }
+    if (!flushed) {
+        errno = flush_errno;
+        error = failed("cannot keep the output");
+        return false;
+    }
+    return read_all(memory.get(), printed, error);
+}
+
+} // namespace lumotool
