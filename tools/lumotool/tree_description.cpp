@@ -231,8 +231,14 @@ private:
         if (joined.size() <= room)
             return joined;
         for (unsigned extra = 0;; ++extra) {
-            const std::string suffix = "~" + std::to_string(node) + (extra ? "." + std::to_string(extra) : "");
-            std::string name = joined.substr(0, room - suffix.size()) + suffix;
+            // Appended piece by piece: `"~" + std::to_string(...)` is misread
+            // by GCC 12 at -O3 as an overlapping copy (-Wrestrict).
+            std::string suffix("~");
+            suffix.append(std::to_string(node));
+            if (extra)
+                suffix.append(".").append(std::to_string(extra));
+            std::string name = joined.substr(0, room - suffix.size());
+            name.append(suffix);
             if (!by_name_.count(name))
                 return name;
         }
