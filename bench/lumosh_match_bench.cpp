@@ -37,7 +37,7 @@ std::vector<array_tree_node> big_image()
 
 const std::vector<array_tree_node> &big() { static const auto img = big_image(); return img; }
 
-const lumosh::command_context kContext{"admin", "session-1", "pts/0", 1};
+const lumosh::command_context session_context{"admin", "session-1", "pts/0", 1};
 
 void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> &image, const std::string &line)
 {
@@ -51,7 +51,7 @@ void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> 
     for (auto _ : state) {
         lumosh::tokenize(line, tokens);
         lumosh::match(view, view.root(), line, tokens.tokens, m);
-        benchmark::DoNotOptimize(m.fill_pinfo(view, kContext));
+        benchmark::DoNotOptimize(m.fill_pinfo(view, session_context));
     }
     lumosh::match(view, view.root(), line, tokens.tokens, m);
     if (m.status() != lumosh::match_status::complete)

@@ -1,3 +1,4 @@
+// Matching a tokenized line against the tree, and the pinfo record of a matched line.
 #include "matcher.hpp"
 
 #include "field_copy.hpp"
@@ -92,15 +93,15 @@ std::string masked_uri_word(std::string_view word, const uri_info &uri)
 
 bool negation_applies(const tree_view &view, node_id start)
 {
-    return find_keywords(view, start, kNoKeyword).exact.empty();
+    return find_keywords(view, start, no_keyword).exact.empty();
 }
 
 matched_line::matched_line()
 {
     path_.reserve(16);
-    values_.reserve(kMaxLineArgs);
-    addr_types_.reserve(kMaxLineArgs);
-    args_.reserve(kMaxLineArgs);
+    values_.reserve(max_line_args);
+    addr_types_.reserve(max_line_args);
+    args_.reserve(max_line_args);
 }
 
 void matched_line::reset(node_id start)
@@ -145,7 +146,7 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
     }
 
     std::size_t i = 0;
-    if (!tokens[0].quoted && compare_folded(tokens[0].text, kNoKeyword) == 0 && negation_applies(view, start)) {
+    if (!tokens[0].quoted && compare_folded(tokens[0].text, no_keyword) == 0 && negation_applies(view, start)) {
         out.no_flag_ = true;
         out.command_text_ = "no";
         i = 1;
@@ -173,7 +174,7 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
 
         bool rest = false;
         if (!chosen && !word.empty() && !view.parameters(cur).empty()) {
-            if (out.values_.size() >= kMaxLineArgs) {
+            if (out.values_.size() >= max_line_args) {
                 out.status_ = match_status::invalid;
                 out.error_token_ = i;
                 return;

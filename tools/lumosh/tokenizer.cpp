@@ -1,3 +1,4 @@
+// Splitting a command line into tokens.
 #include "tokenizer.hpp"
 
 namespace lumosh {

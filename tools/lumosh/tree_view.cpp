@@ -1,3 +1,4 @@
+// A read-only view of a loaded tree image for matching.
 #include "tree_view.hpp"
 
 #include <algorithm>
