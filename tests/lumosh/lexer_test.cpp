@@ -238,8 +238,8 @@ TEST(Lexers, HardwareIdentifiers)
 
 TEST(Lexers, TextsNamesAndCommunities)
 {
-    const std::string longest(kTextValueSize - 1, 'a');
-    const std::string too_long(kTextValueSize, 'a');
+    const std::string longest(text_value_size - 1, 'a');
+    const std::string too_long(text_value_size, 'a');
     run({
         {"string", TYPE_STRING, 8, 0, 0, 0, "abcdefgh", "String : abcdefgh"},
         {"string over min", TYPE_STRING, 8, 0, 0, 0, "abcdefghi", nullptr},

@@ -1,5 +1,4 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
-#include "support/text_cat.hpp"
 #include "support/lumotool_run.hpp"
 #include "support/tree_image.hpp"
 
@@ -487,7 +486,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
     // 150 nodes: 150,000 bytes, more than the file-size limit below allows.
     std::string desc;
     for (int i = 0; i < 149; ++i)
-        desc += lumo::test::cat("n", std::to_string(i), "\n");
+        desc.append("n").append(std::to_string(i)).append("\n");
     write("big.tree", desc);
     write("target.par", "the old image");
     run_setup small_files;

@@ -1,3 +1,4 @@
+// Start-up of the shell's tree: read, checked, load-walked and registered.
 #include "tree_loading.hpp"
 
 #include "files.hpp"
@@ -46,7 +47,7 @@ bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &ou
 bool load_tree(const std::string &path, int root, loaded_tree &out, std::string &error)
 {
     std::string bytes;
-    if (!lumotool::read_input(path, lumotool::kImageLimit, bytes, error))
+    if (!lumotool::read_input(path, lumotool::image_limit, bytes, error))
         return false;
     out.path = path;
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);

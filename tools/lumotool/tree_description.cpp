@@ -11,7 +11,7 @@
 
 namespace lumotool {
 
-const char kDescriptionHelp[] =
+const char description_help[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"
     "A line is the node's token followed by attributes; '#' starts a comment.\n"
     "Top-level lines are children of the implicit root, node 0, named \"root\";\n"
@@ -231,9 +231,7 @@ private:
         if (joined.size() <= room)
             return joined;
         for (unsigned extra = 0;; ++extra) {
-            // Appended piece by piece: `"~" + std::to_string(...)` is misread
-            // by GCC 12 at -O3 as an overlapping copy (-Wrestrict).
-            std::string suffix("~");
+            std::string suffix = "~";
             suffix.append(std::to_string(node));
             if (extra)
                 suffix.append(".").append(std::to_string(extra));
