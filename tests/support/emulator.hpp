@@ -4,6 +4,8 @@
 // the program's path. In a native build there are none.
 #pragma once
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,20 @@ inline std::vector<std::string> command_line(const std::string &program, const s
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     return words;
+}
+
+// In a child process: replaces it with `program` and `args` (under the
+// emulator where there is one); a program that cannot start ends the child
+// with status 127, as a shell would.
+[[noreturn]] inline void exec_program(const std::string &program, const std::vector<std::string> &args)
+{
+    const std::vector<std::string> words = command_line(program, args);
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 } // namespace lumo::test
