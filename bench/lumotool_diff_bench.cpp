@@ -10,6 +10,8 @@
 // - BM_LumotoolDiff: the lumotool command. Its counters `vs_store` and
 //   `vs_fresh_store` are its time over each of the two above.
 #include "config_generator.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <lumoboot.h>
 
@@ -24,7 +26,6 @@
 #include <fstream>
 #include <memory>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +35,8 @@ extern char **environ;
 
 namespace {
 
-constexpr std::size_t kLines = 1000000;
-constexpr char kStoreOnce[] = "--store-once";
+constexpr std::size_t config_lines = 1000000;
+constexpr char store_once_option[] = "--store-once";
 
 std::size_t lines_of(const std::string &a, const std::string &b)
 {
@@ -45,28 +46,20 @@ std::size_t lines_of(const std::string &a, const std::string &b)
 // The texts, their files in a temporary folder (removed at exit), and the
 // mean time of each store benchmark once it has run.
 struct fixture {
-    std::string old_text, new_text, dir;
+    std::string old_text, new_text;
+    lumo::test::temp_dir tmp{"lumotool-bench"};
+    std::string dir = tmp.path();
     std::vector<char> out; // room for store_lumo_diff, touched so it is resident
     double store_seconds = 0, fresh_store_seconds = 0;
 
     fixture()
     {
-        auto texts = lumo::bench::switch_texts(kLines);
+        auto texts = lumo::bench::switch_texts(config_lines);
         old_text = std::move(texts.first);
         new_text = std::move(texts.second);
         out.assign(99 * lines_of(old_text, new_text) + 1, '\0');
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumotool-bench.XXXXXX";
-        if (mkdtemp(pattern.data()))
-            dir = pattern;
-        std::ofstream(dir + "/old.cfg", std::ios::binary) << old_text;
-        std::ofstream(dir + "/new.cfg", std::ios::binary) << new_text;
-    }
-    ~fixture()
-    {
-        for (const char *f : {"/old.cfg", "/new.cfg", "/out.txt"})
-            ::unlink((dir + f).c_str());
-        ::rmdir(dir.c_str());
+        lumo::test::write_file(dir + "/old.cfg", old_text);
+        lumo::test::write_file(dir + "/new.cfg", new_text);
     }
     std::string file(const char *name) const { return dir + "/" + name; }
 };
@@ -133,7 +126,7 @@ void BM_StoreLumoDiffFreshProcess(benchmark::State &state)
     for (auto _ : state) {
         const int fd = ::open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const int status =
-            spawn_and_wait({"/proc/self/exe", kStoreOnce, f.file("old.cfg"), f.file("new.cfg")}, fd);
+            spawn_and_wait({"/proc/self/exe", store_once_option, f.file("old.cfg"), f.file("new.cfg")}, fd);
         ::close(fd);
         std::ifstream in(result);
         double once = 0;
@@ -175,19 +168,11 @@ void BM_LumotoolDiff(benchmark::State &state)
 }
 BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-std::string slurp(const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The child of BM_StoreLumoDiffFreshProcess: reads the two texts, times one
 // store_lumo_diff call and prints its seconds.
 int store_once(const char *old_path, const char *new_path)
 {
-    const std::string old_text = slurp(old_path), new_text = slurp(new_path);
+    const std::string old_text = lumo::test::read_file(old_path), new_text = lumo::test::read_file(new_path);
     std::unique_ptr<char[]> out(new char[99 * lines_of(old_text, new_text) + 1]);
     const auto start = std::chrono::steady_clock::now();
     store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
@@ -201,7 +186,7 @@ int store_once(const char *old_path, const char *new_path)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && !std::strcmp(argv[1], kStoreOnce))
+    if (argc == 4 && !std::strcmp(argv[1], store_once_option))
         return store_once(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -9,7 +9,8 @@
 # (default build-fuzz). "all" runs every target, $LUMO_FUZZ_JOBS at a time
 # (default: the number of cores). Each target starts from its seeds in
 # fuzz/corpus/TARGET/, which it only reads; what it finds new goes to
-# BUILD/corpus/TARGET/ and is kept for the next run. A crash, a failed
+# BUILD/corpus/TARGET/ and is kept for the next run; fuzz/dict/TARGET.dict,
+# where there is one, is passed with -dict=. A crash, a failed
 # property, a timeout or a leak is written to BUILD/findings/TARGET/ and
 # makes the script fail. Copy such an input into fuzz/corpus/TARGET/ as
 # fault-WHAT (and write a regression test) once it is fixed.
@@ -18,7 +19,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 
 if [ $# -lt 2 ]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 which_target=$1
@@ -63,10 +64,14 @@ run_one() {
   shift
   local work="$build/corpus/$t" findings="$build/findings/$t" log="$build/logs/$t.log"
   mkdir -p "$work" "$findings" "$(dirname "$log")"
+  # A target's dictionary (fuzz/dict/TARGET.dict), where it has one, gives
+  # libFuzzer the tokens of its input language.
+  local dict=()
+  [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
   # -rss_limit_mb and -timeout turn runaway memory or time into findings.
   "$build/fuzz/fuzz_$t" "$work" "$here/corpus/$t" \
     -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$findings/" -print_final_stats=1 "$@" >"$log" 2>&1
+    -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "$@" >"$log" 2>&1
 }
 
 summary() {

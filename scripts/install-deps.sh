@@ -2,14 +2,14 @@
 # Installs the Debian packages a step needs and the machine lacks, then
 # returns; the README's commands and CI call it before they build.
 #   scripts/install-deps.sh demo   the library, lumotool, lumosh and the demo
-#   scripts/install-deps.sh test   the above, plus the test and benchmark libraries
+#   scripts/install-deps.sh test   the above, plus the test and benchmark libraries and doxygen
 #   scripts/install-deps.sh ci     the above, plus valgrind, the cross build and the fuzzers
 set -euo pipefail
 
 profile=${1:-test}
 # lumotool's --json, its manual page and the check that renders it.
 demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db)
-test=(libgtest-dev libgmock-dev libbenchmark-dev binutils)
+test=(libgtest-dev libgmock-dev libbenchmark-dev binutils doxygen python3)
 ci=(valgrind googletest g++-powerpc-linux-gnu qemu-user clang-14 libclang-rt-14-dev)
 
 case "$profile" in

@@ -34,6 +34,7 @@ LUMO_BEGIN_DECLS
 #define LUMO_DEBUG_INTF_PARAM 0x20000u
 /* Every debug on: every bit but the highest. */
 #define LUMO_DEBUG_ALL 0x7FFFFFFFu
+/* The debug flags of the shell (above), zero at load. */
 LUMO_API extern uint32_t lumo_lib_debug_filter;
 /* The shell's submode command history, opaque here; null at load. */
 LUMO_API extern void *lumo_submode_cmd_history;

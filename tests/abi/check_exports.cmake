@@ -3,7 +3,7 @@
 # mangled, and each released node (a file RELEASED_DIR/<NODE>.txt, one name a
 # line) still exactly as it was released. Arguments: LIBRARY, VERSION_SCRIPT,
 # NM, RELEASED_DIR.
-include(${CMAKE_CURRENT_LIST_DIR}/version_script.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VersionScript.cmake)
 lumo_read_version_script(${VERSION_SCRIPT})
 
 set(expected "")

@@ -2,7 +2,7 @@
 # a C file taking the address of each name must compile with implicit
 # declarations as errors. Arguments: VERSION_SCRIPT, C_COMPILER, INCLUDE_DIR,
 # GENERATED_INCLUDE_DIR (the build's generated headers), WORK_DIR.
-include(${CMAKE_CURRENT_LIST_DIR}/version_script.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VersionScript.cmake)
 lumo_read_version_script(${VERSION_SCRIPT})
 set(names ${lumo_all_names})
 list(REMOVE_DUPLICATES names)

@@ -1,4 +1,5 @@
-# Reads a linker version script into its nodes, for the ABI checks.
+# Reads a linker version script (src/lumoboot.map) into its nodes, for the
+# checks of the exported names (tests/abi) and of their documentation (docs).
 #   lumo_read_version_script(FILE)
 # sets, in the caller's scope:
 #   lumo_nodes            the node names in the order they appear
