@@ -9,7 +9,7 @@ namespace {
 
 lumosh_test::run_result run(const std::string &input)
 {
-    static lumosh_test::temp_dir dir;
+    static lumo::test::temp_dir dir;
     return lumosh_test::run_lumosh(dir, {"--tree", lumosh_test::examples_dir() + "/switch.par", "--user", "tester"},
                                    input);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <lumoboot.h>
 
 namespace {
@@ -56,8 +58,8 @@ int fake_restore()
 
 TEST(LumoshStartup, RestoresTheDefaultTreeOnlyFromItsCompressedCopy)
 {
-    lumosh_test::temp_dir dir;
-    restored_path = dir.file("main_tree.par");
+    lumo::test::temp_dir dir;
+    restored_path = (dir / "main_tree.par");
     const lumosh::default_tree_source source{restored_path, fake_restore};
     lumosh::loaded_tree tree;
     std::string error;
@@ -67,7 +69,7 @@ TEST(LumoshStartup, RestoresTheDefaultTreeOnlyFromItsCompressedCopy)
     EXPECT_EQ(restore_calls, 0);
     EXPECT_NE(error.find("the default tree is missing"), std::string::npos) << error;
 
-    dir.write("main_tree.par.gz", "compressed");
+    lumo::test::write_file(dir / "main_tree.par.gz", "compressed");
     ASSERT_TRUE(lumosh::load_default_tree(source, 0, tree, error)) << error;
     EXPECT_EQ(restore_calls, 1);
     EXPECT_EQ(tree.nodes.size(), 2u);
@@ -91,7 +93,7 @@ TEST(LumoshStartup, SystemDefaultIsTheLibrarysUnlessSubstituted)
 
 TEST(LumoshStartup, HelpAndVersion)
 {
-    lumosh_test::temp_dir dir;
+    lumo::test::temp_dir dir;
     const auto help = lumosh_test::run_lumosh(dir, {"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: lumosh [OPTION]... [SCRIPT]\n", 0), 0u) << help.output;

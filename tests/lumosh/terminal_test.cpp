@@ -67,14 +67,14 @@ private:
     int fd_ = -1;
 };
 
-bool line_editing_built_in(const lumosh_test::temp_dir &dir)
+bool line_editing_built_in(const lumo::test::temp_dir &dir)
 {
     return lumosh_test::run_lumosh(dir, {"--version"}, "").output.find("line editing: built in") != std::string::npos;
 }
 
 TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
 {
-    lumosh_test::temp_dir dir;
+    lumo::test::temp_dir dir;
     if (!line_editing_built_in(dir))
         GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
     pty_master pty;
@@ -145,7 +145,7 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
 
 TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
 {
-    lumosh_test::temp_dir dir;
+    lumo::test::temp_dir dir;
     pty_master pty;
     ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
     // Output processing would turn the notice's bytes into others.

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -53,7 +54,7 @@ std::vector<transcript_case> load_cases()
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto &f : files) {
-        std::istringstream in(lumosh_test::slurp(f.string()));
+        std::istringstream in(lumo::test::read_file(f.string()));
         enum { none, input, output, file } section = none;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("=== ", 0) == 0) {
@@ -120,13 +121,13 @@ class Transcript : public ::testing::TestWithParam<transcript_case> {};
 TEST_P(Transcript, PrintsWhatItShows)
 {
     const transcript_case &c = GetParam();
-    lumosh_test::temp_dir dir;
+    lumo::test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     const auto fill = [&](const std::string &text) {
         return replace_all(replace_all(text, "@EXAMPLES@", lumosh_test::examples_dir()), "@TMP@", dir.path());
     };
     for (const auto &[name, contents] : c.files)
-        dir.write(name, fill(contents));
+        lumo::test::write_file(dir / name, fill(contents));
     std::vector<std::string> args = split_args(fill(c.args));
     if (std::find(args.begin(), args.end(), "--tree") == args.end() &&
         std::none_of(args.begin(), args.end(), [](const std::string &a) { return a.rfind("--tree=", 0) == 0; }) &&
