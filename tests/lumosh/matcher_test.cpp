@@ -1,3 +1,4 @@
+// Tests of lumosh's line matching against a tree (tools/lumosh/matcher.cpp).
 #include "tree_fixture.hpp"
 
 #include <string>
@@ -6,7 +7,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 show  help="Show information"
   version  help="Software version" func=show_version terminal
   vsan  name=show_vsan help="VSAN information" func=show_vsan terminal token_id=7
@@ -55,7 +56,7 @@ std::string status_name(match_status s)
 
 TEST(Matcher, TableOfLines)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     const std::vector<case_row> cases = {
         {"", match_status::empty, 0, {}},
         {"   \t ", match_status::empty, 0, {}},
@@ -100,6 +101,76 @@ TEST(Matcher, TableOfLines)
             EXPECT_EQ(names, c.path_names) << "line: " << c.line;
         }
     }
+}
+
+TEST(Matcher, LeadingNo)
+{
+    const built_tree t(fixture_tree);
+    matched_line m;
+    match_from_root(t, "no shut", m);
+    EXPECT_EQ(m.status(), match_status::complete);
+    EXPECT_TRUE(m.no_flag());
+    EXPECT_EQ(m.command_text(), "no shutdown");
+    EXPECT_EQ(m.path().front().token, 1u); // token indexes count the "no"
+
+    match_from_root(t, "NO shutdown", m);
+    EXPECT_TRUE(m.no_flag());
+    match_from_root(t, "no", m);
+    EXPECT_EQ(m.status(), match_status::incomplete);
+    EXPECT_EQ(m.error_token(), 1u);
+    match_from_root(t, "no bogus", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+    EXPECT_EQ(m.error_token(), 1u);
+    match_from_root(t, "\"no\" shutdown", m); // a quoted word is a value, not the negation
+    EXPECT_EQ(m.status(), match_status::invalid);
+    EXPECT_EQ(m.error_token(), 0u);
+    match_from_root(t, "show no", m); // only a leading "no" negates
+    EXPECT_EQ(m.status(), match_status::invalid);
+
+    // Where the tree has a "no" of its own, the word is that keyword.
+    const built_tree own(R"(
+no  help="The tree's own"
+  debug  terminal
+shutdown  terminal
+)");
+    match_from_root(own, "no debug", m);
+    EXPECT_EQ(m.status(), match_status::complete);
+    EXPECT_FALSE(m.no_flag());
+    match_from_root(own, "no shutdown", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+    EXPECT_EQ(m.error_token(), 1u);
+}
+
+TEST(Matcher, StartNodeSubmodeAndServingNode)
+{
+    const built_tree t(fixture_tree);
+    matched_line m;
+    match_from_root(t, "conf zone z1", m);
+    ASSERT_EQ(m.status(), match_status::complete);
+    ASSERT_TRUE(m.submode_node(t.view));
+    EXPECT_EQ(t.view.name(*m.submode_node(t.view)), "zone_name");
+    EXPECT_EQ(t.view.submode_prompt(*m.submode_node(t.view)), "config-zone");
+    ASSERT_TRUE(m.serving_node(t.view));
+    EXPECT_EQ(t.view.func_id(*m.serving_node(t.view)), "config_mode");
+
+    // Matching from inside a mode.
+    match_line(t.view, t.named("configure"), "zone z2", m);
+    EXPECT_EQ(m.status(), match_status::complete);
+    match_line(t.view, t.named("configure"), "show version", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+}
+
+TEST(Matcher, LineParameterTakesTheRestAsTyped)
+{
+    const built_tree t(fixture_tree);
+    matched_line m;
+    match_from_root(t, "show vsan 5 pipe include  a  \"b c\"  show  ", m);
+    ASSERT_EQ(m.status(), match_status::complete);
+    EXPECT_STREQ(m.value(1).text, "a  \"b c\"  show");
+    match_from_root(t, "show vsan 5 pipe include \"a  b\"", m);
+    ASSERT_EQ(m.status(), match_status::complete);
+    EXPECT_STREQ(m.value(1).text, "a  b");
+    EXPECT_EQ(m.command_text(), "show vsan 5 pipe include a  b");
 }
 
 } // namespace

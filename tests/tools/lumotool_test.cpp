@@ -486,7 +486,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
     // 150 nodes: 150,000 bytes, more than the file-size limit below allows.
     std::string desc;
     for (int i = 0; i < 149; ++i)
-        desc += "n" + std::to_string(i) + "\n";
+        desc.append("n").append(std::to_string(i)).append("\n");
     write("big.tree", desc);
     write("target.par", "the old image");
     run_setup small_files;

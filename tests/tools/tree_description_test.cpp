@@ -140,7 +140,7 @@ TEST(TreeDescription, DefaultNamesAlwaysFit)
 {
     std::string text, joined;
     for (int depth = 1; depth <= 30; ++depth) {
-        const std::string token = "level" + std::to_string(depth);
+        const std::string token = std::string("level").append(std::to_string(depth));
         text += std::string(static_cast<std::size_t>(depth - 1) * 2, ' ') + token + "\n";
         joined += (depth > 1 ? "_" : "") + token;
     }

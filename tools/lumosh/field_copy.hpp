@@ -28,7 +28,8 @@ void copy_field(char (&field)[N], std::string_view text)
 {
     static_assert(N > 0);
     const std::size_t n = fitting_length(text, N - 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(field, text.data(), n);
     std::memset(field + n, 0, N - n);
 }
 

@@ -8,6 +8,8 @@
 
 #include <uri.h>
 
+#include "uri/secret_wipe.hpp"
+
 #include <cstring>
 #include <string>
 
@@ -16,7 +18,7 @@ namespace lumosh {
 namespace {
 
 // The longest components lumo_xml_parse_uri keeps whole.
-constexpr std::size_t kSchemeMax = 31, kUserMax = 31, kPasswordMax = 31, kServerMax = 64, kPathMax = 255;
+constexpr std::size_t scheme_max = 31, user_max = 31, password_max = 31, server_max = 64, path_max = 255;
 
 bool components_fit(const char *text)
 {
@@ -26,15 +28,13 @@ bool components_fit(const char *text)
     if (strarena_init(ctx.storage, URI_CONTEXT_TEXTS, sizeof ctx.storage) != 0)
         return false;
     const bool split = uri_split(text, &ctx, URI_SPLIT_REFERENCE) == URI_OK;
-    const bool fit = split && std::strlen(uri_split_scheme(&ctx)) <= kSchemeMax &&
-                     std::strlen(uri_split_user(&ctx)) <= kUserMax &&
-                     std::strlen(uri_split_password(&ctx)) <= kPasswordMax &&
-                     std::strlen(uri_split_host(&ctx)) <= kServerMax &&
-                     std::strlen(uri_split_path(&ctx)) <= kPathMax;
+    const bool fit = split && std::strlen(uri_split_scheme(&ctx)) <= scheme_max &&
+                     std::strlen(uri_split_user(&ctx)) <= user_max &&
+                     std::strlen(uri_split_password(&ctx)) <= password_max &&
+                     std::strlen(uri_split_host(&ctx)) <= server_max &&
+                     std::strlen(uri_split_path(&ctx)) <= path_max;
     // The context held the password; leave no copy of it on the stack.
-    volatile unsigned char *p = ctx.storage;
-    for (std::size_t i = 0; i < sizeof ctx.storage; ++i)
-        p[i] = 0;
+    lumo::uri::wipe(&ctx, sizeof ctx);
     return fit;
 }
 
@@ -42,17 +42,22 @@ bool components_fit(const char *text)
 
 lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &out)
 {
-    if (spec.type != TYPE_URI || text.size() >= kTextValueSize || !is_printable_text(text))
+    if (spec.type != TYPE_URI || text.size() >= text_value_size || !is_printable_text(text))
         return {};
-    char buf[kTextValueSize];
+    char buf[text_value_size];
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\0';
-    if (!components_fit(buf))
-        return {};
-    uri_info info{};
+    uri_info &info = out.uri;
     if (lumo_xml_parse_uri(&info, buf) != 0)
         return {};
-    out.uri = info;
+    // Only a field filled to its limit may have been cut: split again to see.
+    const bool maybe_cut = std::strlen(info.scheme) == scheme_max || std::strlen(info.user) == user_max ||
+                           std::strlen(info.password) == password_max || std::strlen(info.server) == server_max ||
+                           std::strlen(info.path) == path_max;
+    if (maybe_cut && !components_fit(buf)) {
+        lumo::uri::wipe(&info, sizeof info);
+        return {};
+    }
     return {true};
 }
 

@@ -4,7 +4,6 @@
 // of their own, and a multi-range left at 0..0 means every VSAN (0 is no
 // VSAN, so the range cannot have been meant literally).
 #include "lexers.hpp"
-#include "range_text.hpp"
 
 #include <algorithm>
 
@@ -12,16 +11,16 @@ namespace lumosh {
 
 namespace {
 
-constexpr int_bounds kVsanNumbers{1, 4094};
+constexpr int_bounds vsan_numbers{1, 4094};
 
 std::optional<int_bounds> vsan_bounds(const param_spec &spec)
 {
     if (spec.type != TYPE_VSAN_MULTI_RANGE || (spec.subtype == 0 && spec.min == 0 && spec.max == 0))
-        return kVsanNumbers;
+        return vsan_numbers;
     const auto b = accepted_bounds(spec);
     if (!b)
         return std::nullopt;
-    return int_bounds{std::max(b->low, kVsanNumbers.low), std::min(b->high, kVsanNumbers.high)};
+    return int_bounds{std::max(b->low, vsan_numbers.low), std::min(b->high, vsan_numbers.high)};
 }
 
 } // namespace
@@ -32,32 +31,12 @@ lex_result lex_vsan(const param_spec &spec, std::string_view text, value_record 
     if (!bounds)
         return {};
     switch (spec.type) {
-    case TYPE_VSAN: {
-        const auto v = read_bounded(text, number_form::decimal, *bounds);
-        if (!v)
-            return {};
-        out.integer = static_cast<std::int32_t>(*v);
-        return {true};
-    }
-    case TYPE_VSAN_RANGE: {
-        const auto r = read_range(text, number_form::decimal, *bounds);
-        if (!r)
-            return {};
-        out.int_range = {static_cast<std::int32_t>(r->low), static_cast<std::int32_t>(r->high)};
-        return {true};
-    }
-    case TYPE_VSAN_MULTI_RANGE: {
-        integer_multi_range m{};
-        std::size_t count = 0;
-        if (!read_range_list(text, number_form::decimal, *bounds, LUMO_MULTI_RANGE_MAX_PAIRS, count,
-                             [&](std::size_t i, number_pair p) {
-                                 m.range[i] = {static_cast<std::int32_t>(p.low), static_cast<std::int32_t>(p.high)};
-                             }))
-            return {};
-        m.count = static_cast<std::uint32_t>(count);
-        out.int_multi = m;
-        return {true};
-    }
+    case TYPE_VSAN:
+        return lex_bounded(number_shape::single, false, *bounds, text, out);
+    case TYPE_VSAN_RANGE:
+        return lex_bounded(number_shape::range, false, *bounds, text, out);
+    case TYPE_VSAN_MULTI_RANGE:
+        return lex_bounded(number_shape::multi, false, *bounds, text, out);
     default:
         return {};
     }

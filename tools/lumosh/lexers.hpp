@@ -46,6 +46,12 @@ std::optional<int_bounds> accepted_bounds(const param_spec &spec);
 // Ranges the shell knows by subtype number.
 std::optional<int_bounds> subtype_range(std::int32_t subtype);
 
+// A number, a range or a list of ranges within `bounds`, decimal into the
+// integer records or hex into the hex records.
+enum class number_shape { single, range, multi };
+lex_result lex_bounded(number_shape shape, bool hex, const int_bounds &bounds, std::string_view text,
+                       value_record &out);
+
 // Family lexers (one file each).
 lex_result lex_number(const param_spec &spec, std::string_view text, value_record &out);
 lex_result lex_vsan(const param_spec &spec, std::string_view text, value_record &out);

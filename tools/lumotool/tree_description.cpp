@@ -11,7 +11,7 @@
 
 namespace lumotool {
 
-const char kDescriptionHelp[] =
+const char description_help[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"
     "A line is the node's token followed by attributes; '#' starts a comment.\n"
     "Top-level lines are children of the implicit root, node 0, named \"root\";\n"
@@ -231,8 +231,12 @@ private:
         if (joined.size() <= room)
             return joined;
         for (unsigned extra = 0;; ++extra) {
-            const std::string suffix = "~" + std::to_string(node) + (extra ? "." + std::to_string(extra) : "");
-            std::string name = joined.substr(0, room - suffix.size()) + suffix;
+            std::string suffix = "~";
+            suffix.append(std::to_string(node));
+            if (extra)
+                suffix.append(".").append(std::to_string(extra));
+            std::string name = joined.substr(0, room - suffix.size());
+            name.append(suffix);
             if (!by_name_.count(name))
                 return name;
         }
