@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace lumosh_test {
+namespace lumosh::test {
 
 struct run_result {
     int status = -1; // exit status, or -1 when lumosh did not exit normally
@@ -32,13 +32,17 @@ inline std::string tests_dir() { return LUMO_SOURCE_DIR "/tests"; }
 
 inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
 
+using lumo::test::read_file;
+using lumo::test::temp_dir;
+using lumo::test::write_file;
+
 // Runs lumosh with `args` and `input` on standard input. `env` adds or
 // replaces environment variables of the child.
-inline run_result run_lumosh(const lumo::test::temp_dir &dir, const std::vector<std::string> &args, const std::string &input,
+inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string> &args, const std::string &input,
                              const std::vector<std::pair<std::string, std::string>> &env = {})
 {
     const std::string in = dir / ".in", out = dir / ".out";
-    lumo::test::write_file(in, input);
+    write_file(in, input);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -63,8 +67,8 @@ inline run_result run_lumosh(const lumo::test::temp_dir &dir, const std::vector<
     waitpid(pid, &wstatus, 0);
     run_result r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.output = lumo::test::read_file(out);
+    r.output = read_file(out);
     return r;
 }
 
-} // namespace lumosh_test
+} // namespace lumosh::test

@@ -7,10 +7,10 @@
 
 namespace {
 
-lumosh_test::run_result run(const std::string &input)
+lumosh::test::run_result run(const std::string &input)
 {
     static lumo::test::temp_dir dir;
-    return lumosh_test::run_lumosh(dir, {"--tree", lumosh_test::examples_dir() + "/switch.par", "--user", "tester"},
+    return lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
                                    input);
 }
 

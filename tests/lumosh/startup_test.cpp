@@ -94,10 +94,10 @@ TEST(LumoshStartup, SystemDefaultIsTheLibrarysUnlessSubstituted)
 TEST(LumoshStartup, HelpAndVersion)
 {
     lumo::test::temp_dir dir;
-    const auto help = lumosh_test::run_lumosh(dir, {"--help"}, "");
+    const auto help = lumosh::test::run_lumosh(dir, {"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: lumosh [OPTION]... [SCRIPT]\n", 0), 0u) << help.output;
-    const auto version = lumosh_test::run_lumosh(dir, {"--version"}, "");
+    const auto version = lumosh::test::run_lumosh(dir, {"--version"}, "");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find("line editing: "), std::string::npos) << version.output;
 }

@@ -69,7 +69,7 @@ private:
 
 bool line_editing_built_in(const lumo::test::temp_dir &dir)
 {
-    return lumosh_test::run_lumosh(dir, {"--version"}, "").output.find("line editing: built in") != std::string::npos;
+    return lumosh::test::run_lumosh(dir, {"--version"}, "").output.find("line editing: built in") != std::string::npos;
 }
 
 TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
@@ -94,7 +94,7 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         setenv("TERM", "vt100", 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
         const auto words = lumo::test::command_line(
-            LUMOSH_PATH, {"--tree", lumosh_test::examples_dir() + "/switch.par", "--user", "tester"});
+            LUMOSH_PATH, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
         std::vector<char *> argv;
         for (const auto &w : words)
             argv.push_back(const_cast<char *>(w.c_str()));
@@ -156,7 +156,7 @@ TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
     cfmakeraw(&t);
     tcsetattr(slave_fd, TCSANOW, &t);
     const std::string name = pty.slave_path().substr(std::strlen("/dev/"));
-    const auto r = lumosh_test::run_lumosh(dir, {"--tree", lumosh_test::examples_dir() + "/switch.par", "--user",
+    const auto r = lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user",
                                                  "tester", "-c", "send the switch restarts at noon"},
                                            "", {{"LUMOSH_NOTIFY_TTYS", name + ",lumosh-test-no-terminal"}});
     EXPECT_EQ(r.output, "Notice sent to 1 of 2 terminal sessions\n");
