@@ -37,7 +37,7 @@ std::vector<array_tree_node> big_image()
 
 const std::vector<array_tree_node> &big() { static const auto img = big_image(); return img; }
 
-const lumosh::command_context kContext{"admin", "session-1", "pts/0", 1};
+const lumosh::command_context session_context{"admin", "session-1", "pts/0", 1};
 
 void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> &image, const std::string &line)
 {
@@ -51,7 +51,7 @@ void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> 
     for (auto _ : state) {
         lumosh::tokenize(line, tokens);
         lumosh::match(view, view.root(), line, tokens.tokens, m);
-        benchmark::DoNotOptimize(m.fill_pinfo(view, kContext));
+        benchmark::DoNotOptimize(m.fill_pinfo(view, session_context));
     }
     lumosh::match(view, view.root(), line, tokens.tokens, m);
     if (m.status() != lumosh::match_status::complete)
@@ -75,7 +75,7 @@ void BM_ViewIndex(benchmark::State &state, const std::vector<array_tree_node> &(
 BENCHMARK_CAPTURE(BM_ExampleLine, show_version, std::string("show version"));
 BENCHMARK_CAPTURE(BM_ExampleLine, show_vsan_list, std::string("sh vsan 1-3,5,7-9 membership"));
 BENCHMARK_CAPTURE(BM_ExampleLine, show_interface, std::string("show int fc 1/1 counters detailed"));
-BENCHMARK_CAPTURE(BM_ExampleLine, zone_member, std::string("conf zone name zone1 vsan 10 member pwwn 20:00:00:25:b5:00:00:01"));
+BENCHMARK_CAPTURE(BM_ExampleLine, zone_member, std::string("conf t zone name zone1 vsan 10 member pwwn 20:00:00:25:b5:00:00:01"));
 BENCHMARK_CAPTURE(BM_ExampleLine, copy_uri, std::string("copy scp://user@host/path flash:file"));
 BENCHMARK_CAPTURE(BM_BigTreeLine, two_keywords, std::string("a100word b050word"));
 BENCHMARK_CAPTURE(BM_BigTreeLine, abbreviated, std::string("a000 b123 c042"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 show  help="Show" func=show terminal
   version  terminal
   vsan  terminal
@@ -75,7 +75,7 @@ struct fixture {
     lumosh::tree_view view;
     fixture()
     {
-        lumotool::build_result r = lumotool::build_tree(kTree);
+        lumotool::build_result r = lumotool::build_tree(fixture_tree);
         LUMO_FUZZ_CHECK(r.ok());
         nodes = std::move(r.nodes);
         LUMO_FUZZ_CHECK(lumo_tree_image_check(nodes.data(), nodes.size() * sizeof nodes[0], 0, nullptr) == 0);

@@ -8,7 +8,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 set  help="Set"
   name  help="A name"
     <word>  param=STRING param_help="Any word" terminal
@@ -51,7 +51,7 @@ TEST(Tokenizer, QuotesEscapesAndOffsets)
 
 TEST(BadInput, HugeTokensAndLines)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     const std::string huge(1 << 20, 'x');
     for (const std::string &line :
@@ -72,9 +72,9 @@ TEST(BadInput, HugeTokensAndLines)
 
 TEST(BadInput, CommandTextCutToItsField)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
-    const std::string text(kTextValueSize - 1, 'y');
+    const std::string text(text_value_size - 1, 'y');
     match_from_root(t, "set name " + text, m);
     ASSERT_EQ(m.status(), match_status::complete);
     ASSERT_EQ(m.fill_pinfo(t.view, {}), 0);
@@ -84,7 +84,7 @@ TEST(BadInput, CommandTextCutToItsField)
 
 TEST(BadInput, RandomBytes)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     std::mt19937 rng(1234);
     matched_line m;
     for (int round = 0; round < 2000; ++round) {

@@ -7,7 +7,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 show  help="Show information"
   version  help="Software version" terminal
   vsan  help="VSAN information" terminal
@@ -31,7 +31,7 @@ std::vector<std::string> rendered(const help_result &r)
 
 TEST(Help, NextTokensPartialWordsAndCr)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     const node_id root = t.view.root();
     EXPECT_EQ(rendered(help(t.view, root, "")),
               (std::vector<std::string>{"no | Negate a command or set its defaults", "show | Show information",
@@ -56,7 +56,7 @@ TEST(Help, NextTokensPartialWordsAndCr)
 
 TEST(Help, ErrorsBeforeThePartialWord)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     help_result r = help(t.view, t.view.root(), "show bogus ");
     EXPECT_EQ(r.status, match_status::invalid);
     EXPECT_EQ(r.error_token, 1u);
@@ -70,7 +70,7 @@ TEST(Help, ErrorsBeforeThePartialWord)
 
 TEST(Completion, UniqueCommonPrefixAndChoices)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     const node_id root = t.view.root();
     completion_result c = complete(t.view, root, "sho");
     EXPECT_EQ(c.line, "show ");

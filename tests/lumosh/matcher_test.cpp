@@ -1,3 +1,4 @@
+// Tests of lumosh's line matching against a tree (tools/lumosh/matcher.cpp).
 #include "tree_fixture.hpp"
 
 #include <string>
@@ -6,7 +7,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 show  help="Show information"
   version  help="Software version" func=show_version terminal
   vsan  name=show_vsan help="VSAN information" func=show_vsan terminal token_id=7
@@ -55,7 +56,7 @@ std::string status_name(match_status s)
 
 TEST(Matcher, TableOfLines)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     const std::vector<case_row> cases = {
         {"", match_status::empty, 0, {}},
         {"   \t ", match_status::empty, 0, {}},
@@ -104,7 +105,7 @@ TEST(Matcher, TableOfLines)
 
 TEST(Matcher, LeadingNo)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "no shut", m);
     EXPECT_EQ(m.status(), match_status::complete);
@@ -142,7 +143,7 @@ shutdown  terminal
 
 TEST(Matcher, StartNodeSubmodeAndServingNode)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "conf zone z1", m);
     ASSERT_EQ(m.status(), match_status::complete);
@@ -161,7 +162,7 @@ TEST(Matcher, StartNodeSubmodeAndServingNode)
 
 TEST(Matcher, LineParameterTakesTheRestAsTyped)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "show vsan 5 pipe include  a  \"b c\"  show  ", m);
     ASSERT_EQ(m.status(), match_status::complete);

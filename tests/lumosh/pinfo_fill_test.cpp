@@ -8,7 +8,7 @@
 namespace lumosh::test {
 namespace {
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view fixture_tree = R"(
 zone  help="Zones" command_id=5
   <name>  name=zone_name param=STRING:32 param_help="Zone name" token_id=11
     vsan  help="The zone's VSAN"
@@ -26,7 +26,7 @@ ping  help="Ping"
 
 TEST(PinfoFill, ArgumentsContextAndIds)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "no zo \"my zone\" vs 10 mem pw 20:00:00:25:b5:00:00:01", m);
     ASSERT_EQ(m.status(), match_status::complete);
@@ -77,7 +77,7 @@ TEST(PinfoFill, ArgumentsContextAndIds)
 
 TEST(PinfoFill, AddressKindAndLatestInterfaceMask)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "ping fe80::1 5", m);
     ASSERT_EQ(m.status(), match_status::complete);
@@ -93,7 +93,7 @@ TEST(PinfoFill, AddressKindAndLatestInterfaceMask)
 
 TEST(PinfoFill, UriPasswordNeverInTheCommandText)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "copy scp://bob:hunter2@srv/a flash:b", m);
     ASSERT_EQ(m.status(), match_status::complete);
@@ -104,7 +104,7 @@ TEST(PinfoFill, UriPasswordNeverInTheCommandText)
 
 TEST(PinfoFill, IncompleteLineGivesNoRecordAndLongTextsAreCut)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "zone a vsan", m);
     ASSERT_EQ(m.status(), match_status::incomplete);
@@ -125,7 +125,7 @@ TEST(PinfoFill, IncompleteLineGivesNoRecordAndLongTextsAreCut)
 
 TEST(PinfoFill, MovedLineKeepsItsArguments)
 {
-    const built_tree t(kTree);
+    const built_tree t(fixture_tree);
     matched_line m;
     match_from_root(t, "ping 10.0.0.1 7", m);
     ASSERT_EQ(m.fill_pinfo(t.view, {}), 0);

@@ -16,8 +16,8 @@
 
 namespace lumo::test {
 
-inline constexpr unsigned kBigTreeNodes = 65536;
-inline constexpr unsigned kBigTreeFanOut = 192;
+inline constexpr unsigned big_tree_nodes = 65536;
+inline constexpr unsigned big_tree_fan_out = 192;
 
 inline tree_image big_command_tree()
 {
@@ -47,14 +47,14 @@ inline tree_image big_command_tree()
     };
     // Fills `parent` with 191 keywords and a parameter, as room allows.
     auto fill = [&](std::uint16_t parent, char letter) {
-        for (unsigned i = 0; i + 1 < kBigTreeFanOut && img.size() < kBigTreeNodes; ++i)
+        for (unsigned i = 0; i + 1 < big_tree_fan_out && img.size() < big_tree_nodes; ++i)
             keyword(parent, letter, i);
-        if (img.size() < kBigTreeNodes)
+        if (img.size() < big_tree_nodes)
             parameter(parent);
     };
 
     std::vector<std::uint16_t> level1, level2;
-    for (unsigned i = 0; i < kBigTreeFanOut; ++i)
+    for (unsigned i = 0; i < big_tree_fan_out; ++i)
         level1.push_back(keyword(root, 'a', i));
     for (std::uint16_t n : level1) {
         const std::size_t first = img.size();
@@ -64,7 +64,7 @@ inline tree_image big_command_tree()
                 level2.push_back(static_cast<std::uint16_t>(k));
     }
     for (std::uint16_t n : level2) {
-        if (img.size() >= kBigTreeNodes)
+        if (img.size() >= big_tree_nodes)
             break;
         fill(n, 'c');
     }

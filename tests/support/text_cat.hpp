@@ -1,9 +1,10 @@
-#pragma once
 // Joins texts into one string by appending each in turn.
 //
 // Written in place of `"text" + std::string(...)`: that operator inserts the
 // literal in front of the temporary, and GCC 12 at -O3 misreads the inlined
 // insert as an overlapping copy (-Wrestrict), which fails a Release build.
+#pragma once
+
 #include <string>
 #include <string_view>
 

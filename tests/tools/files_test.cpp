@@ -16,7 +16,7 @@
 
 namespace {
 
-const lumotool::input_limit kTen{10, "a test input"};
+const lumotool::input_limit ten{10, "a test input"};
 
 TEST(ReadInput, TheLimitHoldsForEveryKindOfInput)
 {
@@ -59,7 +59,7 @@ TEST(ReadInput, TheLimitHoldsForEveryKindOfInput)
             ASSERT_TRUE(lumo::test::write_file(path, c.contents));
         }
         std::string got, error;
-        const bool ok = lumotool::read_input(path, kTen, got, error);
+        const bool ok = lumotool::read_input(path, ten, got, error);
         if (writer.joinable())
             writer.join(); // a writer the reader left gets EPIPE and stops
         EXPECT_EQ(ok, c.ok) << c.name << ": " << error;
@@ -79,7 +79,7 @@ TEST(ReadInput, ReadsPastTheSizeAFileClaimed)
     if (stat("/proc/self/status", &st) != 0 || st.st_size != 0)
         GTEST_SKIP() << "no /proc/self/status of size 0";
     std::string got, error;
-    ASSERT_TRUE(lumotool::read_input("/proc/self/status", lumotool::kTextLimit, got, error)) << error;
+    ASSERT_TRUE(lumotool::read_input("/proc/self/status", lumotool::text_limit, got, error)) << error;
     EXPECT_NE(got.find("Pid:"), std::string::npos) << got;
 }
 

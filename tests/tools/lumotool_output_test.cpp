@@ -292,6 +292,13 @@ TEST_F(LumotoolOutput, UriAndVsansJson)
 
 #else
 
+// The tests that parse JSON back need nlohmann-json as much as the tool does.
+#define LUMO_SKIP_WITHOUT_JSON(name) \
+    TEST_F(LumotoolOutput, name) { GTEST_SKIP() << "lumotool is built without nlohmann-json"; }
+LUMO_SKIP_WITHOUT_JSON(DiffJsonIsTheTreeOfDifferences)
+LUMO_SKIP_WITHOUT_JSON(TreeCheckJsonGivesCountsOrTheFault)
+LUMO_SKIP_WITHOUT_JSON(UriAndVsansJson)
+
 TEST_F(LumotoolOutput, JsonIsRefusedWhenNotBuiltIn)
 {
     write("a.cfg", "a\n");

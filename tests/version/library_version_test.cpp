@@ -1,3 +1,4 @@
+// Tests of the library version (include/lumoboot/version.h, src/version/).
 #include <lumoboot.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The user's rights checked before lumosh serves a command.
 #include "access_checks.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "handlers.hpp"
 
 #include "files.hpp"
@@ -76,7 +77,7 @@ int show_running_diff(shell_state &s, const command_call &call)
     }
     const char *path = text_argument(call);
     std::string other, error;
-    if (!path || !lumotool::read_input(path, lumotool::kTextLimit, other, error)) {
+    if (!path || !lumotool::read_input(path, lumotool::text_limit, other, error)) {
         refuse(std::string(path ? path : "") + ": " + error);
         return 1;
     }
@@ -217,7 +218,7 @@ struct named_handler {
     handler fn;
 };
 
-constexpr named_handler kHandlers[] = {
+constexpr named_handler handler_table[] = {
     {"show_permitted_vsans", show_permitted_vsans},
     {"show_running", show_running},
     {"show_running_diff", show_running_diff},
@@ -240,7 +241,7 @@ constexpr named_handler kHandlers[] = {
 
 handler find_handler(std::string_view func_id)
 {
-    for (const auto &h : kHandlers)
+    for (const auto &h : handler_table)
         if (h.name == func_id)
             return h.fn;
     return nullptr;

@@ -1,3 +1,4 @@
+// Help ("?") and completion (TAB) for a partial line.
 #include "help.hpp"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ help_result help(const tree_view &view, node_id start, std::string_view line)
     if (pos.line_taken) {
         // The partial word belongs to the line the parameter took.
         if (view.is_terminal(pos.node))
-            r.entries.push_back({std::string(kCrToken), ""});
+            r.entries.push_back({std::string(cr_token), ""});
         return r;
     }
 
@@ -86,8 +87,8 @@ help_result help(const tree_view &view, node_id start, std::string_view line)
         for (node_id k : view.keywords(pos.node))
             if (starts_with_folded(view.token(k), pos.partial))
                 keywords.push_back({std::string(view.token(k)), std::string(view.help(k))});
-        if (pos.at_start && negation_applies(view, pos.node) && starts_with_folded(kNoKeyword, pos.partial))
-            keywords.push_back({std::string(kNoKeyword), std::string(kNoHelp)});
+        if (pos.at_start && negation_applies(view, pos.node) && starts_with_folded(no_keyword, pos.partial))
+            keywords.push_back({std::string(no_keyword), std::string(no_help)});
         std::stable_sort(keywords.begin(), keywords.end(),
                          [](const help_entry &a, const help_entry &b) { return compare_folded(a.token, b.token) < 0; });
         r.entries = std::move(keywords);
@@ -95,7 +96,7 @@ help_result help(const tree_view &view, node_id start, std::string_view line)
     for (node_id p : view.parameters(pos.node))
         r.entries.push_back({param_form(view, p), param_help(view, p)});
     if (!partial && pos.terminal)
-        r.entries.push_back({std::string(kCrToken), ""});
+        r.entries.push_back({std::string(cr_token), ""});
     return r;
 }
 
@@ -113,8 +114,8 @@ completion_result complete(const tree_view &view, node_id start, std::string_vie
     for (node_id k : view.keywords(pos.node))
         if (starts_with_folded(view.token(k), pos.partial))
             r.candidates.emplace_back(view.token(k));
-    if (pos.at_start && negation_applies(view, pos.node) && starts_with_folded(kNoKeyword, pos.partial))
-        r.candidates.emplace_back(kNoKeyword);
+    if (pos.at_start && negation_applies(view, pos.node) && starts_with_folded(no_keyword, pos.partial))
+        r.candidates.emplace_back(no_keyword);
     std::stable_sort(r.candidates.begin(), r.candidates.end(),
                      [](const std::string &a, const std::string &b) { return compare_folded(a, b) < 0; });
     r.candidates.erase(std::unique(r.candidates.begin(), r.candidates.end()), r.candidates.end());

@@ -22,8 +22,8 @@ struct help_entry {
     std::string help;
 };
 
-inline constexpr std::string_view kCrToken = "<cr>";
-inline constexpr std::string_view kNoHelp = "Negate a command or set its defaults";
+inline constexpr std::string_view cr_token = "<cr>";
+inline constexpr std::string_view no_help = "Negate a command or set its defaults";
 
 struct help_result {
     // empty/complete/incomplete: `entries` holds the choices (possibly none).

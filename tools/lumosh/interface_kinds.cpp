@@ -1,3 +1,5 @@
+// Interface kinds as the shell sees them: the types behind the interface-mask bits, their names and
+// forms.
 #include "interface_kinds.hpp"
 
 #include <ifx.h>
@@ -14,7 +16,7 @@ struct mask_entry {
     std::uint8_t type;
     unsigned bit;
 };
-constexpr std::array<mask_entry, 15> kMaskBits{{
+constexpr std::array<mask_entry, 15> kind_mask_bits{{
     {IFX_TYPE_FC, 0},
     {IFX_TYPE_MGMT, 1},
     {IFX_TYPE_PORT_CHANNEL, 2},
@@ -90,7 +92,7 @@ const std::vector<interface_kind> &interface_kinds()
 
 std::uint64_t interface_mask_bit(std::uint8_t type)
 {
-    for (const mask_entry &e : kMaskBits)
+    for (const mask_entry &e : kind_mask_bits)
         if (e.type == type)
             return std::uint64_t{1} << e.bit;
     return 0;

@@ -15,12 +15,12 @@ namespace lumosh {
 namespace {
 
 // inet_pton wants a terminated text; an address is never longer than this.
-constexpr std::size_t kAddressTextMax = 63;
+constexpr std::size_t address_text_max = 63;
 
 bool to_bytes(int family, std::string_view text, unsigned char *bytes)
 {
-    char buf[kAddressTextMax + 1];
-    if (text.size() > kAddressTextMax)
+    char buf[address_text_max + 1];
+    if (text.size() > address_text_max)
         return false;
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\0';

@@ -15,7 +15,7 @@ struct named_range {
     std::int32_t subtype;
     int_bounds bounds;
 };
-constexpr named_range kSubtypes[] = {
+constexpr named_range subtypes[] = {
     {1, {1, 4094}},  // VSAN numbers
     {2, {1, 4094}},  // VLAN numbers
     {3, {1, 65535}}, // TCP/UDP ports
@@ -27,7 +27,7 @@ constexpr named_range kSubtypes[] = {
 
 std::optional<int_bounds> subtype_range(std::int32_t subtype)
 {
-    for (const named_range &r : kSubtypes)
+    for (const named_range &r : subtypes)
         if (r.subtype == subtype)
             return r.bounds;
     return std::nullopt;

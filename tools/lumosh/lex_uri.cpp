@@ -18,7 +18,7 @@ namespace lumosh {
 namespace {
 
 // The longest components lumo_xml_parse_uri keeps whole.
-constexpr std::size_t kSchemeMax = 31, kUserMax = 31, kPasswordMax = 31, kServerMax = 64, kPathMax = 255;
+constexpr std::size_t scheme_max = 31, user_max = 31, password_max = 31, server_max = 64, path_max = 255;
 
 bool components_fit(const char *text)
 {
@@ -28,11 +28,11 @@ bool components_fit(const char *text)
     if (strarena_init(ctx.storage, URI_CONTEXT_TEXTS, sizeof ctx.storage) != 0)
         return false;
     const bool split = uri_split(text, &ctx, URI_SPLIT_REFERENCE) == URI_OK;
-    const bool fit = split && std::strlen(uri_split_scheme(&ctx)) <= kSchemeMax &&
-                     std::strlen(uri_split_user(&ctx)) <= kUserMax &&
-                     std::strlen(uri_split_password(&ctx)) <= kPasswordMax &&
-                     std::strlen(uri_split_host(&ctx)) <= kServerMax &&
-                     std::strlen(uri_split_path(&ctx)) <= kPathMax;
+    const bool fit = split && std::strlen(uri_split_scheme(&ctx)) <= scheme_max &&
+                     std::strlen(uri_split_user(&ctx)) <= user_max &&
+                     std::strlen(uri_split_password(&ctx)) <= password_max &&
+                     std::strlen(uri_split_host(&ctx)) <= server_max &&
+                     std::strlen(uri_split_path(&ctx)) <= path_max;
     // The context held the password; leave no copy of it on the stack.
     lumo::uri::wipe(&ctx, sizeof ctx);
     return fit;
@@ -42,18 +42,18 @@ bool components_fit(const char *text)
 
 lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &out)
 {
-    if (spec.type != TYPE_URI || text.size() >= kTextValueSize || !is_printable_text(text))
+    if (spec.type != TYPE_URI || text.size() >= text_value_size || !is_printable_text(text))
         return {};
-    char buf[kTextValueSize];
+    char buf[text_value_size];
     std::memcpy(buf, text.data(), text.size());
     buf[text.size()] = '\0';
     uri_info &info = out.uri;
     if (lumo_xml_parse_uri(&info, buf) != 0)
         return {};
     // Only a field filled to its limit may have been cut: split again to see.
-    const bool maybe_cut = std::strlen(info.scheme) == kSchemeMax || std::strlen(info.user) == kUserMax ||
-                           std::strlen(info.password) == kPasswordMax || std::strlen(info.server) == kServerMax ||
-                           std::strlen(info.path) == kPathMax;
+    const bool maybe_cut = std::strlen(info.scheme) == scheme_max || std::strlen(info.user) == user_max ||
+                           std::strlen(info.password) == password_max || std::strlen(info.server) == server_max ||
+                           std::strlen(info.path) == path_max;
     if (maybe_cut && !components_fit(buf)) {
         lumo::uri::wipe(&info, sizeof info);
         return {};

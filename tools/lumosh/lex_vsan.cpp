@@ -11,16 +11,16 @@ namespace lumosh {
 
 namespace {
 
-constexpr int_bounds kVsanNumbers{1, 4094};
+constexpr int_bounds vsan_numbers{1, 4094};
 
 std::optional<int_bounds> vsan_bounds(const param_spec &spec)
 {
     if (spec.type != TYPE_VSAN_MULTI_RANGE || (spec.subtype == 0 && spec.min == 0 && spec.max == 0))
-        return kVsanNumbers;
+        return vsan_numbers;
     const auto b = accepted_bounds(spec);
     if (!b)
         return std::nullopt;
-    return int_bounds{std::max(b->low, kVsanNumbers.low), std::min(b->high, kVsanNumbers.high)};
+    return int_bounds{std::max(b->low, vsan_numbers.low), std::min(b->high, vsan_numbers.high)};
 }
 
 } // namespace

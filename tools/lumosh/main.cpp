@@ -45,7 +45,7 @@ int run(int argc, char **argv)
         return cannot_start(parsed.error + " (see lumosh --help)");
     const lumosh::options &opts = parsed.opts;
     if (opts.help) {
-        std::fputs(lumosh::kUsage, stdout);
+        std::fputs(lumosh::usage_text, stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
     if (opts.version) {
@@ -76,7 +76,7 @@ int run(int argc, char **argv)
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
     if (!opts.config_path.empty()) {
-        if (!lumotool::read_input(opts.config_path, lumotool::kTextLimit, state.config_text, error))
+        if (!lumotool::read_input(opts.config_path, lumotool::text_limit, state.config_text, error))
             return cannot_start(opts.config_path + ": " + error);
         state.config_path = opts.config_path;
         state.config_loaded = true;

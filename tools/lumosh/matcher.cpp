@@ -1,3 +1,4 @@
+// Matching a tokenized line against the tree, and the pinfo record of a matched line.
 #include "matcher.hpp"
 
 #include "field_copy.hpp"
@@ -92,15 +93,15 @@ std::string masked_uri_word(std::string_view word, const uri_info &uri)
 
 bool negation_applies(const tree_view &view, node_id start)
 {
-    return find_keywords(view, start, kNoKeyword).exact.empty();
+    return find_keywords(view, start, no_keyword).exact.empty();
 }
 
 matched_line::matched_line()
 {
     path_.reserve(16);
-    values_.reserve(kMaxLineArgs);
-    addr_types_.reserve(kMaxLineArgs);
-    args_.reserve(kMaxLineArgs);
+    values_.reserve(max_line_args);
+    addr_types_.reserve(max_line_args);
+    args_.reserve(max_line_args);
 }
 
 void matched_line::reset(node_id start)
@@ -114,7 +115,7 @@ void matched_line::reset(node_id start)
     addr_types_.clear();
     args_.clear();
     command_text_.clear();
-    std::memset(&info_, 0, sizeof info_);
+    clear_info();
 }
 
 std::optional<node_id> matched_line::serving_node(const tree_view &view) const
@@ -145,7 +146,7 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
     }
 
     std::size_t i = 0;
-    if (!tokens[0].quoted && compare_folded(tokens[0].text, kNoKeyword) == 0 && negation_applies(view, start)) {
+    if (!tokens[0].quoted && compare_folded(tokens[0].text, no_keyword) == 0 && negation_applies(view, start)) {
         out.no_flag_ = true;
         out.command_text_ = "no";
         i = 1;
@@ -173,7 +174,7 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
 
         bool rest = false;
         if (!chosen && !word.empty() && !view.parameters(cur).empty()) {
-            if (out.values_.size() >= kMaxLineArgs) {
+            if (out.values_.size() >= max_line_args) {
                 out.status_ = match_status::invalid;
                 out.error_token_ = i;
                 return;
@@ -183,7 +184,6 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
                 for (unsigned k = 0; k < view.num_params(p) && !chosen; ++k) {
                     const param_spec spec = view.param(p, k);
                     const bool whole = takes_rest_of_line(spec.type);
-                    std::memset(&slot, 0, sizeof slot);
                     lexed = lex_value(spec, whole ? rest_of_line(line, tokens, i) : word, slot);
                     if (lexed.accepted) {
                         chosen = p;
@@ -251,12 +251,21 @@ void match_line(const tree_view &view, node_id start, std::string_view line, mat
     }
 }
 
+void matched_line::clear_info()
+{
+    // The record is large; clear it only when a fill has written it.
+    if (info_filled_)
+        std::memset(&info_, 0, sizeof info_);
+    info_filled_ = false;
+}
+
 int matched_line::fill_pinfo(const tree_view &view, const command_context &context)
 {
-    std::memset(&info_, 0, sizeof info_);
+    clear_info();
     args_.clear();
     if (status_ != match_status::complete)
         return -1;
+    info_filled_ = true;
 
     info_.no_flag = no_flag_ ? 1 : 0;
     info_.shell_type = context.shell_type;

@@ -62,7 +62,7 @@ struct command_context {
 };
 
 // The most parameters one line may carry: what a pinfo record holds.
-inline constexpr std::size_t kMaxLineArgs = LUMO_PINFO_MAX_ARGS;
+inline constexpr std::size_t max_line_args = LUMO_PINFO_MAX_ARGS;
 
 // One matched line with everything it owns: the path, the lexed values and,
 // after fill_pinfo, the pinfo record and its argument records, which point
@@ -110,6 +110,7 @@ private:
     friend void match(const tree_view &, node_id, std::string_view, std::span<const token>, matched_line &);
     friend void match_line(const tree_view &, node_id, std::string_view, matched_line &);
     void reset(node_id start);
+    void clear_info();
 
     match_status status_ = match_status::empty;
     std::size_t error_token_ = 0;
@@ -121,6 +122,7 @@ private:
     std::vector<pinfo_arg> args_;
     std::string command_text_;
     pinfo info_{};
+    bool info_filled_ = false;
 };
 
 // Matches `tokens` (the words of `line`, as tokenize gave them; a subspan is
@@ -135,6 +137,6 @@ void match_line(const tree_view &view, node_id start, std::string_view line, mat
 
 // Whether a leading "no" negates at `start` (the tree has no "no" there).
 bool negation_applies(const tree_view &view, node_id start);
-inline constexpr std::string_view kNoKeyword = "no";
+inline constexpr std::string_view no_keyword = "no";
 
 } // namespace lumosh

@@ -1,3 +1,4 @@
+// Checks of names and texts shared by the text, address and URI lexers.
 #include "name_text.hpp"
 
 #include <cstring>
@@ -45,7 +46,7 @@ bool is_dns_name(std::string_view text)
 
 bool store_text(std::string_view text, value_record &out)
 {
-    if (text.size() >= kTextValueSize || !is_printable_text(text))
+    if (text.size() >= text_value_size || !is_printable_text(text))
         return false;
     std::memcpy(out.text, text.data(), text.size());
     std::memset(out.text + text.size(), 0, sizeof out.text - text.size());

@@ -13,7 +13,7 @@ bool is_printable_text(std::string_view text);
 // to 63 long and neither starting nor ending with a hyphen, 253 characters
 // at most; one trailing dot allowed.
 bool is_dns_name(std::string_view text);
-// Stores a printable text of at most kTextValueSize - 1 bytes in out.text.
+// Stores a printable text of at most text_value_size - 1 bytes in out.text.
 bool store_text(std::string_view text, value_record &out);
 
 } // namespace lumosh

@@ -1,3 +1,4 @@
+// The command line of lumosh.
 #include "options.hpp"
 
 #include <charconv>
@@ -6,7 +7,7 @@
 
 namespace lumosh {
 
-const char kUsage[] =
+const char usage_text[] =
     "Usage: lumosh [OPTION]... [SCRIPT]\n"
     "A command shell on a tree image of liblumoboot: type commands, abbreviate\n"
     "keywords, ask for help with '?', complete with TAB, filter output after '|'.\n"

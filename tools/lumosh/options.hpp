@@ -29,6 +29,6 @@ struct parsed_options {
 
 parsed_options parse_options(int argc, char **argv);
 
-extern const char kUsage[];
+extern const char usage_text[];
 
 } // namespace lumosh

@@ -1,3 +1,4 @@
+// The filters after '|', run on the whole captured output of a command.
 #include "output_filters.hpp"
 
 #include <regex.h>

@@ -1,3 +1,4 @@
+// The line reader without line editing: lines read from standard input byte by byte.
 #include "line_reader.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// One lumosh session: lines run against the tree, and the editor's '?' and TAB answered.
 #include "shell.hpp"
 
 #include "access_checks.hpp"
@@ -17,9 +18,9 @@ namespace {
 
 // The debug bit ("EOL param debug") under which every served command dumps
 // its parameter record first.
-constexpr std::uint32_t kArgumentDumpBit = 0x2;
+constexpr std::uint32_t argument_dump_bit = 0x2;
 
-constexpr const char kInvalidInput[] = "% Invalid input detected at '^' marker.";
+constexpr const char invalid_input[] = "% Invalid input detected at '^' marker.";
 
 // Output capture around one handler; nested runs (do LINE) keep the outer
 // capture's text and pick it up again afterwards.
@@ -167,7 +168,7 @@ int shell::report(const std::string &line, std::span<const token> tokens, const 
         message("% Incomplete command");
         break;
     default:
-        caret_error(line, offset, kInvalidInput);
+        caret_error(line, offset, invalid_input);
         break;
     }
     return 1;
@@ -182,7 +183,7 @@ int shell::run_line(const std::string &line)
         return help_line(line, mark);
     const tokenized_line words = tokenize(line);
     if (!words.ok) {
-        caret_error(line, words.error_offset, kInvalidInput);
+        caret_error(line, words.error_offset, invalid_input);
         return 1;
     }
     const std::span<const token> tokens(words.tokens);
@@ -241,7 +242,7 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
         message(("% " + refusal).c_str());
         return 1;
     }
-    if (lumo_lib_debug_filter_get() & kArgumentDumpBit) {
+    if (lumo_lib_debug_filter_get() & argument_dump_bit) {
         std::fflush(stdout);
         print_pinfo(&cmd->info());
     }
@@ -306,7 +307,7 @@ std::string shell::help(const std::string &before_cursor)
     else if (!words.ok)
         offset = words.error_offset;
     return caret_line(columns(prompt()), before_cursor, offset) + "\n" +
-           (r.status == match_status::ambiguous ? "% Ambiguous command\n" : std::string(kInvalidInput) + "\n");
+           (r.status == match_status::ambiguous ? "% Ambiguous command\n" : std::string(invalid_input) + "\n");
 }
 
 int shell::help_line(const std::string &line, std::size_t mark)
@@ -326,7 +327,7 @@ int shell::help_line(const std::string &line, std::size_t mark)
         offset = words.tokens[r.error_token].offset;
     else if (!words.ok)
         offset = words.error_offset;
-    caret_error(line, offset, r.status == match_status::ambiguous ? "% Ambiguous command" : kInvalidInput);
+    caret_error(line, offset, r.status == match_status::ambiguous ? "% Ambiguous command" : invalid_input);
     return 1;
 }
 

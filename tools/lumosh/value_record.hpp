@@ -12,7 +12,7 @@ namespace lumosh {
 
 // Room for a text value, terminator included: as long as the command text a
 // pinfo record keeps, so a text never holds more than its command.
-inline constexpr std::size_t kTextValueSize = LUMO_PINFO_ASCII_CMD_SIZE;
+inline constexpr std::size_t text_value_size = LUMO_PINFO_ASCII_CMD_SIZE;
 
 union value_record {
     std::int32_t integer;  // TYPE_INT, TYPE_VSAN
@@ -30,7 +30,7 @@ union value_record {
     intf_range ifx_range;
     uri_info uri;
     len_val lv;
-    char text[kTextValueSize];  // STRING, LINE, DNS_NAME, USERATHOST, INET_NAME
+    char text[text_value_size];  // STRING, LINE, DNS_NAME, USERATHOST, INET_NAME
 };
 
 } // namespace lumosh

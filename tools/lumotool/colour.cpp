@@ -1,3 +1,4 @@
+// --color=auto|always|never for lumotool's output.
 #include "colour.hpp"
 
 #include <cstdlib>

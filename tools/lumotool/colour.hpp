@@ -16,8 +16,8 @@ std::optional<colour_mode> parse_colour_mode(std::string_view when);
 bool colour_wanted(colour_mode mode);
 
 // The terminal sequences around a removed and an added line, and after either.
-inline constexpr std::string_view kColourRemoved = "\033[31m";
-inline constexpr std::string_view kColourAdded = "\033[32m";
-inline constexpr std::string_view kColourReset = "\033[m";
+inline constexpr std::string_view colour_removed = "\033[31m";
+inline constexpr std::string_view colour_added = "\033[32m";
+inline constexpr std::string_view colour_reset = "\033[m";
 
 } // namespace lumotool

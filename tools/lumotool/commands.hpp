@@ -14,7 +14,7 @@ int uri_command(int argc, char **argv);
 int diff_command(int argc, char **argv);
 
 // One line on stderr: "lumotool: WHAT: MESSAGE", control characters
-// escaped; returns kExitTrouble.
+// escaped; returns exit_trouble.
 int trouble(const std::string &what, const std::string &message);
 
 } // namespace lumotool

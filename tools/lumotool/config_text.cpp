@@ -51,7 +51,7 @@ config_text::~config_text()
 // a page boundary or over the limit) is left to read_input.
 bool config_text::map_regular_file(const std::string &path)
 {
-    if (path == kStandardStream)
+    if (path == standard_stream)
         return false;
     // Looked at before it is opened: opening a named pipe would let its
     // writer start, and closing it again would break the pipe under it.
@@ -63,7 +63,7 @@ bool config_text::map_regular_file(const std::string &path)
         return false;
     const auto size = static_cast<std::size_t>(st.st_size);
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (size > kTextLimit.bytes || size % page == 0 || size % page == page - 1)
+    if (size > text_limit.bytes || size % page == 0 || size % page == page - 1)
         return false;
     // Private and writable, so that completing the last line changes only
     // this copy of the last page.
@@ -83,7 +83,7 @@ bool config_text::map_regular_file(const std::string &path)
 bool config_text::load(const std::string &path, std::string &error)
 {
     if (!map_regular_file(path)) {
-        if (!read_input(path, kTextLimit, read_, error))
+        if (!read_input(path, text_limit, read_, error))
             return false;
         if (!read_.empty() && read_.back() != '\n')
             read_ += '\n';

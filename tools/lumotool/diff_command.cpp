@@ -22,7 +22,7 @@ namespace lumotool {
 
 namespace {
 
-const char kDiffUsage[] =
+const char diff_usage[] =
     "Usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]\n"
     "\n"
     "Compares two configuration texts with the library and prints the difference\n"
@@ -65,9 +65,9 @@ int print_stored(const config_text &old_text, const config_text &new_text)
     out[0] = '\0';
     store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
     if (out[0] == '\0')
-        return kExitOk;
+        return exit_ok;
     std::printf("%s\n", out.get());
-    return kExitNegative;
+    return exit_negative;
 }
 
 void print_lines(const std::string &printed, bool colour)
@@ -79,13 +79,13 @@ void print_lines(const std::string &printed, bool colour)
     std::string out;
     out.reserve(printed.size() + printed.size() / 8);
     for (const diff_line &l : read_printed_diff(printed)) {
-        const std::string_view start = l.mark == '-' ? kColourRemoved : l.mark == '+' ? kColourAdded : "";
+        const std::string_view start = l.mark == '-' ? colour_removed : l.mark == '+' ? colour_added : "";
         out += "    ";
         out += start;
         out += l.mark;
         out += l.text;
         if (!start.empty())
-            out += kColourReset;
+            out += colour_reset;
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -122,8 +122,8 @@ int diff_command(int argc, char **argv)
     for (int c; (c = getopt_long(argc, argv, ":hq", longopts, nullptr)) != -1;) {
         std::optional<form> chosen;
         if (c == 'h') {
-            std::fputs(kDiffUsage, stdout);
-            return kExitOk;
+            std::fputs(diff_usage, stdout);
+            return exit_ok;
         }
         if (c == 's')
             chosen = form::store;
@@ -150,7 +150,7 @@ int diff_command(int argc, char **argv)
     if (argc - optind != 2)
         return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]");
     const std::string paths[2] = {argv[optind], argv[optind + 1]};
-    if (paths[0] == kStandardStream && paths[1] == kStandardStream)
+    if (paths[0] == standard_stream && paths[1] == standard_stream)
         return trouble("diff", "standard input ('-') can be only one of the two texts");
     if (how == form::json && !have_json)
         return refuse_json("diff");
@@ -165,7 +165,7 @@ int diff_command(int argc, char **argv)
 
     // One comparison whatever the form: the status comes from its result.
     if (how == form::quiet)
-        return lumo_is_diff_same(old_text, new_text) ? kExitOk : kExitNegative;
+        return lumo_is_diff_same(old_text, new_text) ? exit_ok : exit_negative;
     if (how == form::store)
         return print_stored(texts[0], texts[1]);
     std::string printed, error;
@@ -174,11 +174,11 @@ int diff_command(int argc, char **argv)
 #ifdef LUMOTOOL_HAVE_JSON
     if (how == form::json) {
         print_json_tree(printed);
-        return printed.empty() ? kExitOk : kExitNegative;
+        return printed.empty() ? exit_ok : exit_negative;
     }
 #endif
     print_lines(printed, colour_wanted(colour));
-    return printed.empty() ? kExitOk : kExitNegative;
+    return printed.empty() ? exit_ok : exit_negative;
 }
 
 } // namespace lumotool

@@ -1,3 +1,4 @@
+// The library's printed difference read back as lines with their nesting.
 #include "diff_lines.hpp"
 
 namespace lumotool {

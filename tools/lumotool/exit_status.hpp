@@ -4,8 +4,8 @@
 
 namespace lumotool {
 
-constexpr int kExitOk = 0;       // success; the texts are the same; the image is sound
-constexpr int kExitNegative = 1; // the texts differ; the cycle check found a cycle
-constexpr int kExitTrouble = 2;  // bad usage, unreadable input, unwritable output
+constexpr int exit_ok = 0;       // success; the texts are the same; the image is sound
+constexpr int exit_negative = 1; // the texts differ; the cycle check found a cycle
+constexpr int exit_trouble = 2;  // bad usage, unreadable input, unwritable output
 
 } // namespace lumotool

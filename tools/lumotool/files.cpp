@@ -16,9 +16,9 @@
 
 namespace lumotool {
 
-const input_limit kImageLimit{static_cast<std::size_t>(LUMO_TREE_MAX_NODES) * sizeof(array_tree_node),
+const input_limit image_limit{static_cast<std::size_t>(LUMO_TREE_MAX_NODES) * sizeof(array_tree_node),
                               "a tree image"};
-const input_limit kTextLimit{std::size_t{256} << 20, "a text (256 MiB)"};
+const input_limit text_limit{std::size_t{256} << 20, "a text (256 MiB)"};
 
 namespace {
 
@@ -108,7 +108,7 @@ mode_t new_file_mode()
 
 std::string display_name(const std::string &path)
 {
-    return path == kStandardStream ? "standard input" : path;
+    return path == standard_stream ? "standard input" : path;
 }
 
 bool read_input(const std::string &path, const input_limit &limit, std::string &contents, std::string &error,
@@ -116,7 +116,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
 {
     // Whatever the user redirected to standard input is taken on purpose; a
     // named file only when it is a regular file or a pipe.
-    const bool named = path != kStandardStream;
+    const bool named = path != standard_stream;
     struct stat st;
     lumo::unique_fd opened;
     if (named) {

@@ -14,7 +14,7 @@
 namespace lumotool {
 
 // The operand that means standard input or standard output.
-inline constexpr char kStandardStream[] = "-";
+inline constexpr char standard_stream[] = "-";
 
 struct input_limit {
     std::size_t bytes; // the most an input of this kind may hold
@@ -22,9 +22,9 @@ struct input_limit {
 };
 
 // A tree image holds at most LUMO_TREE_MAX_NODES nodes of 1000 bytes.
-extern const input_limit kImageLimit;
+extern const input_limit image_limit;
 // Configurations and tree descriptions: 256 MiB.
-extern const input_limit kTextLimit;
+extern const input_limit text_limit;
 
 // Which file an input was, so that an output can be refused when it is the input.
 struct file_identity {

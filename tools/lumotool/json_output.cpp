@@ -1,3 +1,4 @@
+// lumotool's machine-readable output (--json).
 #include "json_output.hpp"
 
 #include "commands.hpp"

@@ -16,14 +16,14 @@ namespace lumotool {
 int trouble(const std::string &what, const std::string &message)
 {
     std::fprintf(stderr, "lumotool: %s: %s\n", printable(what).c_str(), printable(message).c_str());
-    return kExitTrouble;
+    return exit_trouble;
 }
 
 } // namespace lumotool
 
 namespace {
 
-const char kUsage[] =
+const char usage_text[] =
     "Usage: lumotool COMMAND [ARGS]\n"
     "  or:  lumotool --help | --version\n"
     "\n"
@@ -69,7 +69,7 @@ struct command {
     int (*run)(int, char **);
 };
 
-const command kCommands[] = {
+const command command_table[] = {
     {"tree", lumotool::tree_command},
     {"diff", lumotool::diff_command},
     {"vsans", lumotool::vsans_command},
@@ -80,18 +80,18 @@ int run(int argc, char **argv)
 {
     try {
         if (argc < 2) {
-            std::fputs(kUsage, stderr);
-            return lumotool::kExitTrouble;
+            std::fputs(usage_text, stderr);
+            return lumotool::exit_trouble;
         }
         if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
-            std::fputs(kUsage, stdout);
-            return lumotool::kExitOk;
+            std::fputs(usage_text, stdout);
+            return lumotool::exit_ok;
         }
         if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V")) {
             print_version();
-            return lumotool::kExitOk;
+            return lumotool::exit_ok;
         }
-        for (const auto &c : kCommands)
+        for (const auto &c : command_table)
             if (!std::strcmp(argv[1], c.name))
                 return c.run(argc - 1, argv + 1);
         return lumotool::trouble(argv[1], "unknown command (try lumotool --help)");
@@ -116,7 +116,7 @@ int finish_standard_output(int status)
     }
     if (!failed)
         return status;
-    if (status == lumotool::kExitTrouble)
+    if (status == lumotool::exit_trouble)
         return status; // its own line is already on stderr
     return lumotool::trouble("standard output",
                              std::string("cannot write: ") + (error ? std::strerror(error) : "write error"));

@@ -1,3 +1,4 @@
+// Collecting what a library call prints to standard output, for lumotool.
 #include "stdout_capture.hpp"
 
 #include "support/unique_fd.hpp"

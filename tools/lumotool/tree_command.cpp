@@ -20,7 +20,7 @@ namespace lumotool {
 
 namespace {
 
-const char kTreeUsage[] =
+const char tree_usage[] =
     "Usage: lumotool tree build DESC -o FILE.par\n"
     "  or:  lumotool tree check FILE.par [--root N] [--json]\n"
     "  or:  lumotool tree dump FILE.par [--root N]\n"
@@ -37,7 +37,7 @@ const char kTreeUsage[] =
     "\n"
     "Run 'lumotool tree SUBCOMMAND --help' for more.\n";
 
-const char kCheckUsage[] =
+const char check_usage[] =
     "Usage: lumotool tree check FILE.par [--root N] [--json]\n"
     "\n"
     "Checks the image for what the walks rely on (sizes, counts, child numbers,\n"
@@ -51,7 +51,7 @@ const char kCheckUsage[] =
     "Exit status: 0 sound; 1 the cycle check reports a cycle or a too-deep path;\n"
     "2 the image is invalid, or trouble.\n";
 
-const char kDumpUsage[] =
+const char dump_usage[] =
     "Usage: lumotool tree dump FILE.par [--root N]\n"
     "\n"
     "Prints the library's dump of the tree from the root node: every node with\n"
@@ -62,7 +62,7 @@ const char kDumpUsage[] =
     "No image is walked before it passes the check of 'tree check'; an invalid\n"
     "image is refused with exit status 2.\n";
 
-const char kDotUsage[] =
+const char dot_usage[] =
     "Usage: lumotool tree dot FILE.par [--root N]\n"
     "\n"
     "Prints the tree as a Graphviz DOT graph: owned children solid, links dashed,\n"
@@ -95,7 +95,7 @@ bool parse_image_args(int argc, char **argv, const char *usage, bool takes_json,
     for (int c; (c = getopt_long(argc, argv, ":h", longopts, nullptr)) != -1;) {
         if (c == 'h') {
             std::fputs(usage, stdout);
-            status = kExitOk;
+            status = exit_ok;
             return false;
         }
         if (c == 'j') {
@@ -132,13 +132,13 @@ bool load_image(const image_args &args, std::string &image, lumo_image_fault &fa
 {
     std::string error;
     invalid = false;
-    if (!read_input(args.path, kImageLimit, image, error)) {
+    if (!read_input(args.path, image_limit, image, error)) {
         status = trouble(display_name(args.path), error);
         return false;
     }
     if (lumo_tree_image_check(image.data(), image.size(), args.root, &fault) != 0) {
         invalid = true;
-        status = kExitTrouble;
+        status = exit_trouble;
         return false;
     }
     return true;
@@ -176,8 +176,8 @@ int build(int argc, char **argv)
                         "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
                         "DESC may be '-' for standard input (read up to 256 MiB), and '-o -'\n"
                         "writes the image to standard output.\n\n%s",
-                        kDescriptionHelp);
-            return kExitOk;
+                        description_help);
+            return exit_ok;
         }
         if (c == 'o')
             out = optarg;
@@ -190,11 +190,11 @@ int build(int argc, char **argv)
         in = argv[optind];
     if (in.empty() || out.empty())
         return trouble("tree build", "usage: lumotool tree build DESC -o FILE.par");
-    if (in == out && in != kStandardStream)
+    if (in == out && in != standard_stream)
         return trouble(out, "is the input; give another output file");
     std::string text, error;
     file_identity input;
-    if (!read_input(in, kTextLimit, text, error, &input))
+    if (!read_input(in, text_limit, text, error, &input))
         return trouble(display_name(in), error);
     const build_result r = build_tree(text);
     if (!r.ok())
@@ -203,15 +203,15 @@ int build(int argc, char **argv)
     const std::size_t bytes = r.nodes.size() * sizeof(array_tree_node);
     if (lumo_tree_image_check(r.nodes.data(), bytes, 0, &fault) != 0)
         return trouble(display_name(in), std::string("the description makes an invalid image: ") + fault.message);
-    if (out == kStandardStream) {
+    if (out == standard_stream) {
         if (std::fwrite(r.nodes.data(), 1, bytes, stdout) != bytes)
             return trouble("standard output", std::string("cannot write: ") + std::strerror(errno));
-        return kExitOk;
+        return exit_ok;
     }
     if (!replace_file(out, r.nodes.data(), bytes, input, error))
         return trouble(out, error);
     std::printf("%s: %zu nodes\n", printable(out).c_str(), r.nodes.size());
-    return kExitOk;
+    return exit_ok;
 }
 
 bool is_link(const array_tree_node &n, unsigned k)
@@ -239,8 +239,8 @@ json image_counts(const std::string &image)
 int check_command(int argc, char **argv)
 {
     image_args args;
-    int status = kExitTrouble;
-    if (!parse_image_args(argc, argv, kCheckUsage, true, args, status))
+    int status = exit_trouble;
+    if (!parse_image_args(argc, argv, check_usage, true, args, status))
         return status;
     const bool as_json = args.json;
     if (as_json && !have_json)
@@ -261,13 +261,13 @@ int check_command(int argc, char **argv)
                                {"field", std::string(fault.field, strnlen(fault.field, sizeof fault.field))},
                                {"message", std::string(fault.message, strnlen(fault.message, sizeof fault.message))}};
             print_json(result);
-            return kExitTrouble;
+            return exit_trouble;
         }
         const bool cycle = cycle_check(nodes_of(image), args.root, 0) != 0;
         result.update(image_counts(image));
         result["cycle"] = cycle; // a cycle or a too-deep path through links
         print_json(result);
-        return cycle ? kExitNegative : kExitOk;
+        return cycle ? exit_negative : exit_ok;
     }
 #endif
     const std::size_t nodes = image.size() / sizeof(array_tree_node);
@@ -276,16 +276,16 @@ int check_command(int argc, char **argv)
         std::printf("%s: %zu nodes, root %d: the cycle check reports a cycle or a path deeper than %d levels "
                     "through links\n",
                     name.c_str(), nodes, args.root, LUMO_TREE_MAX_DEPTH);
-        return kExitNegative;
+        return exit_negative;
     }
     std::printf("%s: %zu nodes, root %d: ok\n", name.c_str(), nodes, args.root);
-    return kExitOk;
+    return exit_ok;
 }
 
 int dump(const image_args &args, const std::string &image)
 {
     display_array_tree(nodes_of(image), args.root, 0);
-    return kExitOk;
+    return exit_ok;
 }
 
 // A DOT string literal's body; control characters taken from the image show
@@ -358,7 +358,7 @@ int dot(const image_args &args, const std::string &image)
         }
     }
     std::printf("}\n");
-    return kExitOk;
+    return exit_ok;
 }
 
 // Help, arguments and the checked image, then `command` on it.
@@ -366,7 +366,7 @@ int on_checked_image(const char *usage, int argc, char **argv,
                      int (*command)(const image_args &, const std::string &))
 {
     image_args args;
-    int status = kExitTrouble;
+    int status = exit_trouble;
     std::string image;
     if (!parse_image_args(argc, argv, usage, false, args, status) || !load_checked(args, image, status))
         return status;
@@ -378,8 +378,8 @@ int on_checked_image(const char *usage, int argc, char **argv,
 int tree_command(int argc, char **argv)
 {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        std::fputs(kTreeUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? kExitTrouble : kExitOk;
+        std::fputs(tree_usage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? exit_trouble : exit_ok;
     }
     // Each subcommand gets its own words, its name first.
     const std::string sub = argv[1];
@@ -388,9 +388,9 @@ int tree_command(int argc, char **argv)
     if (sub == "check")
         return check_command(argc - 1, argv + 1);
     if (sub == "dump")
-        return on_checked_image(kDumpUsage, argc - 1, argv + 1, dump);
+        return on_checked_image(dump_usage, argc - 1, argv + 1, dump);
     if (sub == "dot")
-        return on_checked_image(kDotUsage, argc - 1, argv + 1, dot);
+        return on_checked_image(dot_usage, argc - 1, argv + 1, dot);
     return trouble("tree " + sub, "unknown subcommand (try lumotool tree --help)");
 }
 

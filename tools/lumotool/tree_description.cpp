@@ -11,7 +11,7 @@
 
 namespace lumotool {
 
-const char kDescriptionHelp[] =
+const char description_help[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"
     "A line is the node's token followed by attributes; '#' starts a comment.\n"
     "Top-level lines are children of the implicit root, node 0, named \"root\";\n"

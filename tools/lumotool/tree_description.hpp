@@ -32,6 +32,6 @@ struct build_result {
 build_result build_tree(std::string_view description);
 
 // The attribute reference shown by `lumotool tree build --help`.
-extern const char kDescriptionHelp[];
+extern const char description_help[];
 
 } // namespace lumotool

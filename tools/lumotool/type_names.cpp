@@ -12,7 +12,7 @@ struct named_type {
     std::uint32_t code;
 };
 
-constexpr named_type kTypes[] = {
+constexpr named_type type_table[] = {
     {"NONE", TYPE_NONE}, {"STRING", TYPE_STRING}, {"LINE", TYPE_LINE}, {"URI", TYPE_URI},
     {"DNS_NAME", TYPE_DNS_NAME}, {"USERATHOST", TYPE_USERATHOST}, {"LEN_VAL", TYPE_LEN_VAL},
     {"IP", TYPE_IP}, {"IPV4", TYPE_IPV4}, {"IPV6", TYPE_IPV6}, {"IPV4_OR_V6", TYPE_IPV4_OR_V6},
@@ -30,7 +30,7 @@ std::optional<std::uint32_t> type_code(std::string_view name)
 {
     if (name.substr(0, 5) == "TYPE_")
         name.remove_prefix(5);
-    for (const auto &t : kTypes)
+    for (const auto &t : type_table)
         if (name == t.name)
             return t.code;
     return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<std::uint32_t> type_code(std::string_view name)
 
 const char *type_name(std::uint32_t code)
 {
-    for (const auto &t : kTypes)
+    for (const auto &t : type_table)
         if (code == t.code)
             return t.name;
     return nullptr;

@@ -19,7 +19,7 @@ namespace lumotool {
 
 namespace {
 
-const char kVsansUsage[] =
+const char vsans_usage[] =
     "Usage: lumotool vsans LIST [--json]\n"
     "\n"
     "Parses LIST, VSAN numbers and ranges such as 1-3,5,4095 (0 to 4095), into a\n"
@@ -27,7 +27,7 @@ const char kVsansUsage[] =
     "\n"
     "--json  print the listing and the ranges of the mask as JSON\n";
 
-const char kUriUsage[] =
+const char uri_usage[] =
     "Usage: lumotool uri URI [--json]\n"
     "\n"
     "Parses URI, such as scp://user@host:22/path or bootflash:dir/file, into the\n"
@@ -53,7 +53,7 @@ bool single_operand(int argc, char **argv, const char *usage, const char *what, 
         }
         if (c == 'h') {
             std::fputs(usage, stdout);
-            status = kExitOk;
+            status = exit_ok;
         } else {
             status = trouble(argv[0], option_fault(c, argv, longopts));
         }
@@ -110,7 +110,7 @@ int print_vsans_json(const bmask &mask)
     while (!listing.empty() && listing.back() == '\n')
         listing.pop_back();
     print_json({{"listing", listing}, {"ranges", vsan_ranges(mask)}});
-    return kExitOk;
+    return exit_ok;
 }
 
 void print_uri_json(const uri_info &info)
@@ -156,8 +156,8 @@ int vsans_command(int argc, char **argv)
 {
     const char *list = nullptr;
     bool as_json = false;
-    int status = kExitTrouble;
-    if (!single_operand(argc, argv, kVsansUsage, "one list, such as 1-3,5,4095", list, as_json, status))
+    int status = exit_trouble;
+    if (!single_operand(argc, argv, vsans_usage, "one list, such as 1-3,5,4095", list, as_json, status))
         return status;
     bmask mask;
     std::string error;
@@ -172,15 +172,15 @@ int vsans_command(int argc, char **argv)
     }
     if (lumo_print_vsan_mask(&mask) < 0)
         return trouble("vsans", "the listing could not be printed");
-    return kExitOk;
+    return exit_ok;
 }
 
 int uri_command(int argc, char **argv)
 {
     const char *text = nullptr;
     bool as_json = false;
-    int status = kExitTrouble;
-    if (!single_operand(argc, argv, kUriUsage, "one URI", text, as_json, status))
+    int status = exit_trouble;
+    if (!single_operand(argc, argv, uri_usage, "one URI", text, as_json, status))
         return status;
     if (as_json && !have_json)
         return refuse_json("uri");
@@ -193,7 +193,7 @@ int uri_command(int argc, char **argv)
 #ifdef LUMOTOOL_HAVE_JSON
     if (as_json) {
         print_uri_json(info);
-        return kExitOk;
+        return exit_ok;
     }
 #endif
     // The record's fields as the library's dump lays them out, but escaped:
@@ -206,7 +206,7 @@ int uri_command(int argc, char **argv)
     std::printf("port=%d\n", static_cast<int>(info.port));
     print_field("path", info.path);
     print_field("vrf", info.vrf);
-    return kExitOk;
+    return exit_ok;
 }
 
 } // namespace lumotool
