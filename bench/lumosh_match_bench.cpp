@@ -75,7 +75,7 @@ void BM_ViewIndex(benchmark::State &state, const std::vector<array_tree_node> &(
 BENCHMARK_CAPTURE(BM_ExampleLine, show_version, std::string("show version"));
 BENCHMARK_CAPTURE(BM_ExampleLine, show_vsan_list, std::string("sh vsan 1-3,5,7-9 membership"));
 BENCHMARK_CAPTURE(BM_ExampleLine, show_interface, std::string("show int fc 1/1 counters detailed"));
-BENCHMARK_CAPTURE(BM_ExampleLine, zone_member, std::string("conf zone name zone1 vsan 10 member pwwn 20:00:00:25:b5:00:00:01"));
+BENCHMARK_CAPTURE(BM_ExampleLine, zone_member, std::string("conf t zone name zone1 vsan 10 member pwwn 20:00:00:25:b5:00:00:01"));
 BENCHMARK_CAPTURE(BM_ExampleLine, copy_uri, std::string("copy scp://user@host/path flash:file"));
 BENCHMARK_CAPTURE(BM_BigTreeLine, two_keywords, std::string("a100word b050word"));
 BENCHMARK_CAPTURE(BM_BigTreeLine, abbreviated, std::string("a000 b123 c042"));

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "support/emulator.hpp"
+#include "support/read_file.hpp"
+#include "support/temp_dir.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,26 +15,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace lumosh_test {
+namespace lumosh::test {
 
 struct run_result {
     int status = -1; // exit status, or -1 when lumosh did not exit normally
     std::string output;
 };
-
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The test sources; known when the tests are listed too, before ctest sets
 // any environment.
@@ -40,41 +32,17 @@ inline std::string tests_dir() { return LUMO_SOURCE_DIR "/tests"; }
 
 inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
 
-// A temporary folder that is removed with its contents.
-class temp_dir {
-public:
-    temp_dir()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumosh-test.XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~temp_dir()
-    {
-        if (!path_.empty())
-            std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    temp_dir(const temp_dir &) = delete;
-    temp_dir &operator=(const temp_dir &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(file(name), std::ios::binary) << contents;
-    }
-
-private:
-    std::string path_;
-};
+using lumo::test::read_file;
+using lumo::test::temp_dir;
+using lumo::test::write_file;
 
 // Runs lumosh with `args` and `input` on standard input. `env` adds or
 // replaces environment variables of the child.
 inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string> &args, const std::string &input,
                              const std::vector<std::pair<std::string, std::string>> &env = {})
 {
-    dir.write(".in", input);
-    const std::string in = dir.file(".in"), out = dir.file(".out");
+    const std::string in = dir / ".in", out = dir / ".out";
+    write_file(in, input);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -83,7 +51,7 @@ inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string>
         dup2(i, 0);
         dup2(o, 1);
         dup2(o, 2);
-        setenv("LUMOSH_DEFAULT_TREE", dir.file("no-default-tree.par").c_str(), 1);
+        setenv("LUMOSH_DEFAULT_TREE", (dir / "no-default-tree.par").c_str(), 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
@@ -99,8 +67,8 @@ inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string>
     waitpid(pid, &wstatus, 0);
     run_result r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.output = slurp(out);
+    r.output = read_file(out);
     return r;
 }
 
-} // namespace lumosh_test
+} // namespace lumosh::test

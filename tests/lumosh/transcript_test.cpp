@@ -26,7 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 
 namespace {
 
@@ -48,12 +48,12 @@ std::vector<transcript_case> load_cases()
     std::vector<transcript_case> cases;
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(lumosh_test::tests_dir() + "/lumosh/transcripts", ec))
+    for (const auto &e : std::filesystem::directory_iterator(lumosh::test::tests_dir() + "/lumosh/transcripts", ec))
         if (e.path().extension() == ".txt")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto &f : files) {
-        std::istringstream in(lumosh_test::slurp(f.string()));
+        std::istringstream in(lumosh::test::read_file(f.string()));
         enum { none, input, output, file } section = none;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("=== ", 0) == 0) {
@@ -88,6 +88,22 @@ std::vector<transcript_case> load_cases()
     return cases;
 }
 
+// The output with the session id of every parameter dump ("Session id: N,")
+// written as @PID@.
+std::string without_session_ids(std::string text)
+{
+    const std::string label = "Session id: ";
+    for (std::size_t at = 0; (at = text.find(label, at)) != std::string::npos;) {
+        at += label.size();
+        std::size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at && end < text.size() && text[end] == ',')
+            text.replace(at, end - at, "@PID@");
+    }
+    return text;
+}
+
 // Words of an args line; double quotes keep blanks together.
 std::vector<std::string> split_args(const std::string &line)
 {
@@ -120,24 +136,24 @@ class Transcript : public ::testing::TestWithParam<transcript_case> {};
 TEST_P(Transcript, PrintsWhatItShows)
 {
     const transcript_case &c = GetParam();
-    lumosh_test::temp_dir dir;
+    lumosh::test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     const auto fill = [&](const std::string &text) {
-        return replace_all(replace_all(text, "@EXAMPLES@", lumosh_test::examples_dir()), "@TMP@", dir.path());
+        return replace_all(replace_all(text, "@EXAMPLES@", lumosh::test::examples_dir()), "@TMP@", dir.path());
     };
     for (const auto &[name, contents] : c.files)
-        dir.write(name, fill(contents));
+        lumosh::test::write_file(dir / name, fill(contents));
     std::vector<std::string> args = split_args(fill(c.args));
     if (std::find(args.begin(), args.end(), "--tree") == args.end() &&
         std::none_of(args.begin(), args.end(), [](const std::string &a) { return a.rfind("--tree=", 0) == 0; }) &&
         std::find(args.begin(), args.end(), "--no-example") == args.end()) {
-        args.insert(args.begin(), {"--tree", lumosh_test::examples_dir() + "/switch.par"});
+        args.insert(args.begin(), {"--tree", lumosh::test::examples_dir() + "/switch.par"});
     }
     args.erase(std::remove(args.begin(), args.end(), "--no-example"), args.end());
     if (std::find(args.begin(), args.end(), "--user") == args.end())
         args.insert(args.begin(), {"--user", "tester"}); // not the login name of whoever runs the tests
-    const lumosh_test::run_result r = lumosh_test::run_lumosh(dir, args, fill(c.input));
-    const std::string shown = std::regex_replace(r.output, std::regex("Session id: [0-9]+,"), "Session id: @PID@,");
+    const lumosh::test::run_result r = lumosh::test::run_lumosh(dir, args, fill(c.input));
+    const std::string shown = without_session_ids(r.output);
     EXPECT_EQ(shown, fill(c.output)) << "case '" << c.name << "' of " << c.file;
     EXPECT_EQ(r.status, c.status) << "case '" << c.name << "' of " << c.file;
 }

@@ -3,21 +3,23 @@
 #include "lexers.hpp"
 #include "range_text.hpp"
 
+#include <cstring>
+
 namespace lumosh {
 
 namespace {
 
+// Fills `out` in place (it is large): the pairs read, then zeros.
 template <typename Multi, typename Pair>
 bool read_multi(std::string_view text, number_form form, const int_bounds &b, Multi &out)
 {
-    Multi m{};
     std::size_t count = 0;
     if (!read_range_list(text, form, b, LUMO_MULTI_RANGE_MAX_PAIRS, count, [&](std::size_t i, number_pair p) {
-            m.range[i] = {static_cast<decltype(Pair::low)>(p.low), static_cast<decltype(Pair::high)>(p.high)};
+            out.range[i] = {static_cast<decltype(Pair::low)>(p.low), static_cast<decltype(Pair::high)>(p.high)};
         }))
         return false;
-    m.count = static_cast<std::uint32_t>(count);
-    out = m;
+    std::memset(&out.range[count], 0, (LUMO_MULTI_RANGE_MAX_PAIRS - count) * sizeof(Pair));
+    out.count = static_cast<std::uint32_t>(count);
     return true;
 }
 
@@ -51,6 +53,7 @@ lex_result lex_bounded(number_shape shape, bool hex, const int_bounds &bounds, s
     case number_shape::multi:
         if (hex)
             return {read_multi<hex_multi_range, hex_range>(text, form, bounds, out.hex_multi)};
+        out.int_multi.shell_word0 = 0;
         return {read_multi<integer_multi_range, integer_range>(text, form, bounds, out.int_multi)};
     }
     return {};

@@ -115,7 +115,7 @@ void matched_line::reset(node_id start)
     addr_types_.clear();
     args_.clear();
     command_text_.clear();
-    std::memset(&info_, 0, sizeof info_);
+    clear_info();
 }
 
 std::optional<node_id> matched_line::serving_node(const tree_view &view) const
@@ -184,7 +184,6 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
                 for (unsigned k = 0; k < view.num_params(p) && !chosen; ++k) {
                     const param_spec spec = view.param(p, k);
                     const bool whole = takes_rest_of_line(spec.type);
-                    std::memset(&slot, 0, sizeof slot);
                     lexed = lex_value(spec, whole ? rest_of_line(line, tokens, i) : word, slot);
                     if (lexed.accepted) {
                         chosen = p;
@@ -252,12 +251,21 @@ void match_line(const tree_view &view, node_id start, std::string_view line, mat
     }
 }
 
+void matched_line::clear_info()
+{
+    // The record is large; clear it only when a fill has written it.
+    if (info_filled_)
+        std::memset(&info_, 0, sizeof info_);
+    info_filled_ = false;
+}
+
 int matched_line::fill_pinfo(const tree_view &view, const command_context &context)
 {
-    std::memset(&info_, 0, sizeof info_);
+    clear_info();
     args_.clear();
     if (status_ != match_status::complete)
         return -1;
+    info_filled_ = true;
 
     info_.no_flag = no_flag_ ? 1 : 0;
     info_.shell_type = context.shell_type;

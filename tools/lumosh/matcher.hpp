@@ -110,6 +110,7 @@ private:
     friend void match(const tree_view &, node_id, std::string_view, std::span<const token>, matched_line &);
     friend void match_line(const tree_view &, node_id, std::string_view, matched_line &);
     void reset(node_id start);
+    void clear_info();
 
     match_status status_ = match_status::empty;
     std::size_t error_token_ = 0;
@@ -121,6 +122,7 @@ private:
     std::vector<pinfo_arg> args_;
     std::string command_text_;
     pinfo info_{};
+    bool info_filled_ = false;
 };
 
 // Matches `tokens` (the words of `line`, as tokenize gave them; a subspan is

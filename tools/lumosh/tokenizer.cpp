@@ -21,7 +21,11 @@ void tokenize(std::string_view line, tokenized_line &out)
         t.offset = i;
         while (i < n && !is_blank(line[i])) {
             if (line[i] != '"') {
-                t.text.push_back(line[i++]);
+                // A run up to the next blank or quote goes in at once.
+                const std::size_t from = i;
+                while (i < n && !is_blank(line[i]) && line[i] != '"')
+                    ++i;
+                t.text.append(line.substr(from, i - from));
                 continue;
             }
             const std::size_t open = i++;

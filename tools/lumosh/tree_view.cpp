@@ -40,6 +40,9 @@ tree_view::tree_view(std::span<const array_tree_node> image, int root) : image_(
     root_ = (root >= 0 && static_cast<std::size_t>(root) < image_.size()) ? static_cast<node_id>(root) : 0;
 
     const std::size_t count = image_.size();
+    token_length_.resize(count);
+    for (std::size_t n = 0; n < count; ++n)
+        token_length_[n] = static_cast<std::uint8_t>(field_view(image_[n].Token).size());
     for (index *ix : {&children_, &keywords_, &parameters_}) {
         ix->start.assign(count + 1, 0);
         ix->ids.clear();

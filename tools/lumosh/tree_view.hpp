@@ -66,7 +66,7 @@ public:
     unsigned num_params(node_id n) const;
     param_spec param(node_id n, unsigned i) const;
 
-    std::string_view token(node_id n) const { return field_view(image_[n].Token); }
+    std::string_view token(node_id n) const { return std::string_view(image_[n].Token, token_length_[n]); }
     std::string_view help(node_id n) const { return field_view(image_[n].Help); }
     std::string_view name(node_id n) const { return field_view(image_[n].NodeName); }
     std::string_view func_id(node_id n) const { return field_view(image_[n].Func_ID); }
@@ -91,6 +91,7 @@ private:
     std::span<const array_tree_node> image_;
     node_id root_ = 0;
     index children_, keywords_, parameters_;
+    std::vector<std::uint8_t> token_length_; // measured once: the matcher compares tokens often
 };
 
 // ASCII case-insensitive comparisons of keyword tokens.
