@@ -4,6 +4,11 @@
 // of one zone; interface blocks at the top level), timed beside the
 // quadratic algorithm it replaces and beside parsing the two texts alone.
 //
+// Two benchmarks time the diff beside a baseline in the same run (`ratio`
+// = diff ÷ baseline): the store of the 1,000,000-line texts beside one
+// memchr pass splitting both texts into lines, and the store of a zone
+// whose 50,000 members were all replaced beside parsing both texts.
+//
 // Memory is reported two ways after the timed runs: `peak_MiB` is the most
 // working memory held at once, counted by the diff's own memory account, and
 // `rss_MiB` the growth of the resident set (the peak after resetting it,
@@ -12,6 +17,7 @@
 // `rss_per_input`).
 #include "output/config_diff_engine.hpp"
 #include "config_generator.hpp"
+#include "paired_timing.hpp"
 #include "support/config_diff_reference.hpp"
 
 #include <lumoboot.h>
@@ -234,5 +240,79 @@ void BM_StoreDisjoint(benchmark::State &state)
     report_memory(state, p);
 }
 BENCHMARK(BM_StoreDisjoint)->Unit(benchmark::kMillisecond);
+
+// Lines of a text of `size` bytes found with memchr, as any reader of lines
+// must at least do.
+std::size_t split_lines(const char *text, std::size_t size)
+{
+    std::size_t lines = 0;
+    for (const char *p = text, *end = text + size; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
+         ++p)
+        ++lines;
+    return lines;
+}
+
+// store_lumo_diff of the 1,000,000-line texts beside splitting both into lines.
+void BM_StoreVsSplit(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(switch_pair(1000000));
+    lumo::bench::run_paired(
+        state, {"split_ms", "store_ms"},
+        [&] {
+            benchmark::DoNotOptimize(split_lines(p.old_text.data(), p.old_text.size()) +
+                                     split_lines(p.new_text.data(), p.new_text.size()));
+        },
+        [&] {
+            store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+            benchmark::ClobberMemory();
+        },
+        1, 1);
+    state.counters["split_ms"] = state.counters["split_ms"] / 1000;
+    state.counters["store_ms"] = state.counters["store_ms"] / 1000;
+    set_sizes(state, p);
+}
+BENCHMARK(BM_StoreVsSplit)->Unit(benchmark::kMillisecond);
+
+// A zone of 50,000 members all replaced: every line of both texts is in the
+// difference (4.4 MB of stored text).
+const text_pair &rewritten_zone_pair()
+{
+    static const text_pair p = [] {
+        config_maker m(99);
+        block old_zone{"zone name z_cluster vsan 10"}, new_zone{old_zone[0]};
+        for (int i = 0; i < 50000; ++i) {
+            old_zone.push_back("  member pwwn " + m.pwwn());
+            new_zone.push_back("  member pwwn " + m.pwwn());
+        }
+        return make_pair_of(joined({{"version 9.4(1)"}, old_zone}), joined({{"version 9.4(1)"}, new_zone}));
+    }();
+    return p;
+}
+
+// store_lumo_diff of the rewritten zone beside parsing both texts.
+void BM_RewrittenZoneStoreVsParse(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(rewritten_zone_pair());
+    lumo::bench::run_paired(
+        state, {"parse_ms", "store_ms"},
+        [&] {
+            cd::memory mem;
+            cd::parsed_tree o(mem), n(mem);
+            cd::diff_text_to_tree(o, p.old_text.c_str());
+            cd::diff_text_to_tree(n, p.new_text.c_str());
+            benchmark::DoNotOptimize(o.top);
+            benchmark::DoNotOptimize(n.top);
+        },
+        [&] {
+            store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
+            benchmark::ClobberMemory();
+        },
+        4, 4);
+    state.counters["parse_ms"] = state.counters["parse_ms"] / 1000;
+    state.counters["store_ms"] = state.counters["store_ms"] / 1000;
+    state.counters["stored_MB"] = static_cast<double>(std::strlen(p.out.data())) / 1e6;
+    set_sizes(state, p);
+}
+BENCHMARK(BM_RewrittenZoneStoreVsParse)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,18 +11,40 @@
 
 namespace lumo::config_diff {
 
+namespace detail {
+
+inline std::uint64_t load_bytes(const char *s, std::size_t n) noexcept
+{
+    std::uint64_t w = 0;
+    std::memcpy(&w, s, n);
+    return w;
+}
+
+} // namespace detail
+
+// A multiply-xorshift hash of the line's bytes, eight at a time. It starts
+// from 2^64 divided by the golden ratio (the constant of Fibonacci hashing);
+// the two multipliers and the final xorshift-multiply-xorshift are those of
+// the 64-bit finaliser of MurmurHash3. Only equal texts need equal hashes:
+// the pairing never depends on the values.
 inline std::uint32_t line_hash(const char *s, std::size_t n) noexcept
 {
+    const std::size_t length = n;
     std::uint64_t h = 0x9e3779b97f4a7c15u ^ n;
     for (; n >= 8; s += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdu;
+        h = (h ^ detail::load_bytes(s, 8)) * 0xff51afd7ed558ccdu;
         h ^= h >> 29;
     }
     if (n) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, s, n);
+        // The rest read in whole words, never byte by byte: the last eight
+        // bytes of the line, or two overlapping halves of a short one.
+        std::uint64_t w;
+        if (length >= 8)
+            w = detail::load_bytes(s + n - 8, 8);
+        else if (n >= 4)
+            w = detail::load_bytes(s, 4) | detail::load_bytes(s + n - 4, 4) << 32;
+        else
+            w = detail::load_bytes(s, 1) | detail::load_bytes(s + n / 2, 1) << 8 | detail::load_bytes(s + n - 1, 1) << 16;
         h = (h ^ w) * 0xc4ceb9fe1a85ec53u;
     }
     h ^= h >> 33;
@@ -44,7 +66,7 @@ public:
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(slots_, cap_ * sizeof(slot)); }
+    ~sibling_index() { mem_.give(lasts_, cap_ * slot_bytes); }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
@@ -52,7 +74,7 @@ public:
     // paired; null when there is none.
     diff_node *take(const diff_node &old) noexcept
     {
-        if (!slots_) {
+        if (!lasts_) {
             for (diff_node *m = list_; m; m = m->next)
                 if (!m->matched && same_text(*m, old))
                     return pair(m);
@@ -61,34 +83,60 @@ public:
         // Lists mostly keep their order from one text to the next: the line
         // after the last one paired is the likely partner. It is the first
         // of its text when no other unpaired line shares that text.
+        const std::size_t at = taken_++;
         if (guess_ && !guess_->matched && guess_->same == guess_ && same_text(*guess_, old))
             return pair(guess_);
 
-        const std::uint32_t h = line_hash(old);
+        const std::uint32_t h = hash_ahead(old, at);
+        const unsigned char t = tag(h);
         for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-            slot &s = slots_[i];
-            if (!s.last)
+            if (!tags_[i])
                 return nullptr;
-            if (s.hash != h || !same_text(*s.last, old))
+            if (tags_[i] != t)
                 continue;
-            if (s.last->matched)
+            diff_node *last = lasts_[i];
+            if (!same_text(*last, old))
+                continue;
+            if (last->matched)
                 return nullptr;  // every line of this text is paired
-            diff_node *first = s.last->same;
-            if (first != s.last)
-                s.last->same = first->same;
+            diff_node *first = last->same;
+            if (first != last)
+                last->same = first->same;
             return pair(first);
         }
     }
 
 private:
+    // A slot holds the lines of one text. Its tag (a byte from the hash,
+    // never 0: 0 marks a free slot) lies in an array of its own, a byte a
+    // slot, so that searching, which mostly reads tags alone, stays within
+    // a small part of memory; the slot's line is read only on a tag match.
+    //
     // The unpaired lines of one text form a ring through `same`, entered at
     // the last of them, whose `same` is the first: appending and taking the
     // first are both immediate. A taken line leaves the ring; the last one,
     // once paired, stays as the slot's key and marks the text as used up.
-    struct slot {
-        std::uint32_t hash;
-        diff_node *last;  // null: free slot
-    };
+    static constexpr std::size_t slot_bytes = sizeof(diff_node *) + 1;
+
+    static unsigned char tag(std::uint32_t hash) noexcept { return static_cast<unsigned char>(0x80u | hash >> 25); }
+
+    // The hash of `old`, the line taken `at`-th: the old lines are taken in
+    // list order. Once guesses fail, the lines a few ahead are hashed and
+    // their slots fetched, so that each search finds its slot at hand; as
+    // long as guesses hold, nothing is hashed ahead.
+    std::uint32_t hash_ahead(const diff_node &old, std::size_t at) noexcept
+    {
+        if (hashed_ <= at) {
+            feed_ = &old;
+            hashed_ = at;
+        }
+        for (; hashed_ <= at + ahead && feed_; ++hashed_, feed_ = feed_->next) {
+            const std::uint32_t h = line_hash(*feed_);
+            prefetch(&tags_[h & mask_]);
+            ring_[hashed_ % ring_size] = h;
+        }
+        return ring_[at % ring_size];
+    }
 
     diff_node *pair(diff_node *m) noexcept
     {
@@ -103,17 +151,18 @@ private:
     {
         std::size_t cap = 16;
         while (cap < n + n / 2) {
-            if (cap > SIZE_MAX / sizeof(slot) / 4)
+            if (cap > SIZE_MAX / slot_bytes / 4)
                 return;
             cap *= 2;
         }
-        slots_ = static_cast<slot *>(mem_.take(cap * sizeof(slot)));
-        if (!slots_)
+        void *block = mem_.take(cap * slot_bytes);
+        if (!block)
             return;  // searched in order instead: slower, same pairing
         cap_ = cap;
         mask_ = cap - 1;
-        for (std::size_t i = 0; i < cap; ++i)
-            new (&slots_[i]) slot{0, nullptr};
+        lasts_ = static_cast<diff_node **>(block);
+        tags_ = reinterpret_cast<unsigned char *>(lasts_ + cap);
+        std::memset(tags_, 0, cap);
 
         // Hashes run a few lines ahead of the insertions, and each one
         // prefetches its slot: the slots of a long list lie far apart, and
@@ -125,7 +174,8 @@ private:
         auto load = [&](std::size_t k) {
             line[k] = feed;
             hash[k] = line_hash(*feed);
-            prefetch(&slots_[hash[k] & mask_]);
+            prefetch(&tags_[hash[k] & mask_]);
+            prefetch(&lasts_[hash[k] & mask_]);
             feed = feed->next;
         };
         std::size_t count = 0;
@@ -142,17 +192,21 @@ private:
 
     void insert(diff_node *m, std::uint32_t h) noexcept
     {
+        const unsigned char t = tag(h);
         for (std::size_t j = h & mask_;; j = (j + 1) & mask_) {
-            slot &s = slots_[j];
-            if (!s.last) {
-                s = slot{h, m};
+            if (!tags_[j]) {
+                tags_[j] = t;
+                lasts_[j] = m;
                 m->same = m;
                 return;
             }
-            if (s.hash == h && same_text(*s.last, *m)) {
-                m->same = s.last->same;
-                s.last->same = m;
-                s.last = m;
+            if (tags_[j] != t)
+                continue;
+            diff_node *&last = lasts_[j];
+            if (same_text(*last, *m)) {
+                m->same = last->same;
+                last->same = m;
+                last = m;
                 return;
             }
         }
@@ -167,10 +221,18 @@ private:
 #endif
     }
 
+    static constexpr std::size_t ahead = 8;
+    static constexpr std::size_t ring_size = 16;  // at least ahead + 1; a power of two
+
     memory &mem_;
     diff_node *list_;
     diff_node *guess_ = nullptr;  // the line after the last one paired
-    slot *slots_ = nullptr;
+    std::size_t taken_ = 0;       // old lines taken so far
+    std::size_t hashed_ = 0;      // old lines hashed ahead, in order, up to here
+    const diff_node *feed_ = nullptr;  // the old line numbered hashed_
+    std::uint32_t ring_[ring_size];    // hashes of the old lines numbered at to at + ahead
+    diff_node **lasts_ = nullptr;   // the slots' lines: the last unpaired line of each text
+    unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
     std::size_t cap_ = 0;
     std::size_t mask_ = 0;
 };

@@ -25,18 +25,43 @@ inline void diff_tree_print(const diff_node *list, std::FILE *to) noexcept
 // most 85 bytes of text.
 inline constexpr std::size_t stored_text_max = 100 - 1 - 14;
 
+namespace detail {
+
+// Copies a text of at most a few dozen bytes in whole words (overlapping at
+// the end) instead of a general copy, whose start-up would cost more than
+// the copying; reads and writes stay within the n bytes.
+inline void copy_short(char *to, const char *from, std::size_t n) noexcept
+{
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
+} // namespace detail
+
 // Writes `list` depth first at `at`, each entry starting over the terminator
 // of the one before; returns the position of the last terminator written
 // (`at` itself when the list is empty).
 inline char *diff_tree_store(const diff_node *list, char *at) noexcept
 {
     for (; list; list = list->next) {
-        *at++ = '\n';
-        std::memset(at, ' ', 12);
-        at += 12;
+        static constexpr char lead[] = "\n            ";  // a newline, twelve spaces
+        std::memcpy(at, lead, sizeof lead - 1);
+        at += sizeof lead - 1;
         *at++ = list->mark;
         const std::size_t len = std::min(text_len(*list), stored_text_max);
-        std::memcpy(at, list->text, len);
+        detail::copy_short(at, list->text, len);
         at += len;
         *at = '\0';
         at = diff_tree_store(list->child, at);

@@ -34,11 +34,17 @@ inline bool same_text(const diff_node &a, const diff_node &b) noexcept
 
 namespace detail {
 
+// A visible ASCII character is white space in no locale, so most lines are
+// told from blank ones without asking the classification.
 inline bool blank(const char *line, std::size_t len) noexcept
 {
-    for (std::size_t i = 0; i < len; ++i)
-        if (line[i] != ' ' && !std::isspace(static_cast<unsigned char>(line[i])))
+    for (std::size_t i = 0; i < len; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == ' ')
+            continue;
+        if ((c > ' ' && c < 0x7f) || !std::isspace(c))
             return false;
+    }
     return true;
 }
 

@@ -1,6 +1,6 @@
-// Cycle and depth check over every child entry, links included, at a cost
-// linear in the image (see path_search.hpp for why this equals exploring every
-// path).
+// Cycle and depth check over every child entry, links included: the plain
+// walk while nodes are reached once, linear in the image once they are not
+// (see path_search.hpp for why this equals exploring every path).
 #include "path_search.hpp"
 
 using namespace lumo::tree;
@@ -27,9 +27,8 @@ extern "C" LUMO_API int cycle_check(const array_tree_node *image, int node, int 
         return 0;
     if (depth > LUMO_TREE_MAX_DEPTH)
         return 1;
-    path_search search;
-    if (!search.allocate(depth))
+    const path_result r = search_paths(image, static_cast<std::uint16_t>(node), depth, path_follow::every_entry);
+    if (r.fault == path_fault::no_memory)
         return too_deep_plain(image, node, depth) ? 1 : 0;
-    const path_result r = search.run(image, static_cast<std::uint16_t>(node), depth, true);
     return r.fault == path_fault::none ? 0 : 1;
 }

@@ -53,8 +53,49 @@ decoded_mask<Bytes> decode_mask(const unsigned char (&stored)[Bytes])
     return m;
 }
 
-inline decoded_mask<32> link_mask(const array_tree_node &n) { return decode_mask(n.childlist_mask); }
+// The child-link mask of a node, decoded only as far as its child entries
+// reach: the bytes beyond them are never asked.
+inline decoded_mask<32> link_mask(const array_tree_node &n)
+{
+    decoded_mask<32> m;
+    const unsigned used = (num_children(n) + 7) / 8;
+    for (unsigned i = 0; i < used; ++i)
+        m.bytes[i] = bitrev8(n.childlist_mask[i]);
+    return m;
+}
 
 inline bool is_link(const decoded_mask<32> &links, unsigned child_index) { return links.test(child_index); }
+
+// The child entries of one node, taken in order by a search that keeps one
+// cursor per level of its path. `Owned` cursors skip the links, decoding
+// the node's link mask once for the whole level.
+template <bool Owned>
+struct child_cursor {
+    const array_tree_node *n;
+    std::uint16_t node;
+    std::uint8_t next;   // the next entry to take
+    std::uint8_t count;  // entries in use, at most LUMO_TREE_MAX_CHILDREN
+    std::int32_t longest;  // for searches that measure paths: longest below among finished entries
+
+    child_cursor() = default;
+    child_cursor(const array_tree_node *image, std::uint16_t at)
+        : n(image + at), node(at), next(0), count(static_cast<std::uint8_t>(num_children(*n))), longest(0)
+    {
+    }
+
+    bool skips(unsigned) const { return false; }
+};
+
+template <>
+struct child_cursor<true> : child_cursor<false> {
+    decoded_mask<32> links;
+
+    child_cursor() = default;
+    child_cursor(const array_tree_node *image, std::uint16_t at) : child_cursor<false>(image, at), links(link_mask(*n)) {}
+
+    bool skips(unsigned index) const { return is_link(links, index); }
+};
+
+static_assert(LUMO_TREE_MAX_CHILDREN <= UINT8_MAX, "a cursor counts child entries in one byte");
 
 } // namespace lumo::tree

@@ -112,34 +112,28 @@ bool find_second_owner(const array_tree_node *image, std::size_t nodes, std::uin
     std::unique_ptr<bool[]> reached(new (std::nothrow) bool[nodes]());
     if (!reached)
         return false;
-    struct frame {
-        std::uint16_t node;
-        unsigned next_child;
-        decoded_mask<32> links;
-    };
-    frame path[LUMO_TREE_MAX_DEPTH + 1];
+    child_cursor<true> path[LUMO_TREE_MAX_DEPTH + 1];
+    path[0] = {image, root};
     std::size_t top = 0;
-    path[0] = {root, 0, link_mask(image[root])};
     reached[root] = true;
     for (;;) {
-        frame &f = path[top];
-        const array_tree_node &n = image[f.node];
-        if (f.next_child == num_children(n)) {
+        child_cursor<true> &f = path[top];
+        if (f.next == f.count) {
             if (top == 0)
                 return true;
             --top;
             continue;
         }
-        const unsigned i = f.next_child++;
-        if (is_link(f.links, i))
+        const unsigned i = f.next++;
+        if (f.skips(i))
             continue;
-        const std::uint16_t c = child(n, i);
+        const std::uint16_t c = child(*f.n, i);
         if (reached[c]) {
             out = {true, f.node, i};
             return true;
         }
         reached[c] = true;
-        path[++top] = {c, 0, link_mask(image[c])};
+        path[++top] = {image, c};
     }
 }
 
@@ -166,10 +160,10 @@ extern "C" LUMO_API int lumo_tree_image_check(const void *image, size_t size, in
         if (check_node(first[i], static_cast<std::int32_t>(i), nodes, report) != 0)
             return -1;
 
-    path_search search;
-    if (!search.allocate(0))
+    const path_result r =
+        search_paths(first, static_cast<std::uint16_t>(root), 0, path_follow::owned_only, true);
+    if (r.fault == path_fault::no_memory)
         return report.set(-1, "", "out of memory while checking the image");
-    const path_result r = search.run(first, static_cast<std::uint16_t>(root), 0, false);
     char field[32];
     if (r.fault == path_fault::none) {
         second_owner owner;

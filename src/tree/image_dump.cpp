@@ -4,7 +4,7 @@
 #include "lumoboot/tree_dump.h"
 
 #include "field_text.hpp"
-#include "image_access.hpp"
+#include "owned_walk.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -76,20 +76,13 @@ void print_node_line(const array_tree_node &n)
 
 extern "C" LUMO_API void display_array_tree(const array_tree_node *image, int node, int depth) noexcept
 {
-    if (!image)
-        return;
-    if (depth > LUMO_TREE_MAX_DEPTH)
-        fail_too_deep();
-    const array_tree_node &n = *node_at(image, node);
-    indent(depth);
-    print_node_line(n);
-    const auto links = link_mask(n);
-    for (unsigned i = 0; i < num_children(n); ++i) {
-        if (is_link(links, i)) {
-            indent(depth + 1);
-            std::printf("<Link> Nodename:%s\n", field_text(node_at(image, child(n, i))->NodeName).c_str());
-        } else {
-            display_array_tree(image, child(n, i), depth + 1);
-        }
-    }
+    auto visit = [](const array_tree_node &n, int at) {
+        indent(at);
+        print_node_line(n);
+    };
+    auto show_link = [image](const array_tree_node &n, unsigned i, int at) {
+        indent(at);
+        std::printf("<Link> Nodename:%s\n", field_text(node_at(image, child(n, i))->NodeName).c_str());
+    };
+    walk_owned(image, node, depth, fail_too_deep, visit, show_link);
 }

@@ -1,7 +1,7 @@
 // Load and store walks of a tree image. The image is big-endian in memory as
 // in storage, so the byte-order conversion is the identity; the load walk's
 // only change is the interface-mask widening.
-#include "image_access.hpp"
+#include "owned_walk.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,33 +36,23 @@ extern "C" LUMO_API void hton_parameter(const array_tree_param *) noexcept
 
 extern "C" LUMO_API void ntoh_array_tree(array_tree_node *image, int node, int depth) noexcept
 {
-    if (!image)
-        return;
-    if (depth > LUMO_TREE_MAX_DEPTH)
-        fail_too_deep();
-    array_tree_node &n = *node_at(image, node);
-    widen_intf_mask(n.intf_mask);
-    for (unsigned i = 0; i < num_params(n); ++i)
-        ntoh_parameter(&n.params[i]);
-    const auto links = link_mask(n);
-    for (unsigned i = 0; i < num_children(n); ++i)
-        if (!is_link(links, i))
-            ntoh_array_tree(image, child(n, i), depth + 1);
+    auto visit = [](array_tree_node &n, int) {
+        widen_intf_mask(n.intf_mask);
+        for (unsigned i = 0; i < num_params(n); ++i)
+            ntoh_parameter(&n.params[i]);
+    };
+    auto skip_link = [](const array_tree_node &, unsigned, int) {};
+    walk_owned(image, node, depth, fail_too_deep, visit, skip_link);
 }
 
 extern "C" LUMO_API void hton_array_tree(const array_tree_node *image, int node, int depth) noexcept
 {
-    if (!image)
-        return;
-    if (depth > LUMO_TREE_MAX_DEPTH)
-        fail_too_deep();
-    const array_tree_node &n = *node_at(image, node);
-    for (unsigned i = 0; i < num_params(n); ++i)
-        hton_parameter(&n.params[i]);
-    const auto links = link_mask(n);
-    for (unsigned i = 0; i < num_children(n); ++i)
-        if (!is_link(links, i))
-            hton_array_tree(image, child(n, i), depth + 1);
+    auto visit = [](const array_tree_node &n, int) {
+        for (unsigned i = 0; i < num_params(n); ++i)
+            hton_parameter(&n.params[i]);
+    };
+    auto skip_link = [](const array_tree_node &, unsigned, int) {};
+    walk_owned(image, node, depth, fail_too_deep, visit, skip_link);
 }
 
 extern "C" LUMO_API uint32_t ntoh_subtree_header(uint32_t word) noexcept

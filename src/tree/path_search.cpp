@@ -1,8 +1,11 @@
-// The depth-bounded path search behind the cycle check.
+// The path search of path_search.hpp: a plain walk that gives way to a
+// remembering one when sharing shows.
 #include "path_search.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace lumo::tree {
 
@@ -14,57 +17,229 @@ bool past_limit(int depth, std::int64_t length)
     return depth + length > LUMO_TREE_MAX_DEPTH;
 }
 
-} // namespace
+// The plain walk gives way once its visits of forks pass this many times the
+// most distinct forks it can have reached: each is then reached that often
+// on average, and exploring every node once costs less than going on.
+constexpr std::uint64_t sharing_factor = 4;
 
-bool path_search::allocate(int depth)
-{
-    // The path never holds a node visited past the limit, so a search from
-    // depth 0 or deeper needs at most 31 frames; from a negative depth the
-    // path is bounded by the node count instead.
-    const std::size_t frames =
-        depth >= 0 ? static_cast<std::size_t>(LUMO_TREE_MAX_DEPTH - std::min(depth, LUMO_TREE_MAX_DEPTH) + 1)
-                   : std::size_t{LUMO_TREE_MAX_NODES};
-    marks_.reset(new (std::nothrow) mark[LUMO_TREE_MAX_NODES]);
-    longest_.reset(new (std::nothrow) std::uint16_t[LUMO_TREE_MAX_NODES]);
-    path_.reset(new (std::nothrow) frame[frames]);
-    return marks_ && longest_ && path_;
-}
+// Where a node is in the remembering search, one word per node, in pages
+// taken as nodes are reached.
+class node_states {
+public:
+    static constexpr std::uint32_t unvisited = 0;
+    static constexpr std::uint32_t on_path = 1;
+    static constexpr std::uint32_t done = 2;  // done + the longest path below the node
 
-path_result path_search::run(const array_tree_node *image, std::uint16_t start, int depth, bool follow_links)
-{
-    std::fill_n(marks_.get(), LUMO_TREE_MAX_NODES, mark::unvisited);
-    std::size_t top = 0;
-    path_[0] = {start, 0, 0};
-    marks_[start] = mark::on_path;
-    for (;;) {
-        frame &f = path_[top];
-        const array_tree_node &n = image[f.node];
-        if (f.next_child < num_children(n)) {
-            const unsigned index = f.next_child++;
-            if (!follow_links && is_link(link_mask(n), index))
-                continue;
-            const std::uint16_t c = child(n, index);
-            if (marks_[c] == mark::on_path)
-                return {path_fault::cycle, f.node, index};
-            if (marks_[c] == mark::done) {
-                f.longest = std::max<std::int32_t>(f.longest, longest_[c] + 1);
-                if (past_limit(depth, static_cast<std::int64_t>(top) + f.longest))
-                    return {path_fault::too_deep, f.node, index};
-                continue;
+    node_states() = default;
+    node_states(const node_states &) = delete;
+    node_states &operator=(const node_states &) = delete;
+    ~node_states()
+    {
+        for (std::uint32_t *page : pages_)
+            delete[] page;
+    }
+
+    // The word of `node`; null when its page cannot be had.
+    std::uint32_t *at(std::uint16_t node) noexcept
+    {
+        std::uint32_t *&page = pages_[node / page_nodes];
+        if (!page && !(page = new (std::nothrow) std::uint32_t[page_nodes]()))
+            return nullptr;
+        return &page[node % page_nodes];
+    }
+
+private:
+    static constexpr unsigned page_nodes = 256;
+    std::uint32_t *pages_[LUMO_TREE_MAX_NODES / page_nodes] = {};
+};
+
+// The current path, one cursor per level. From a start at depth 0 or below
+// the limit it never holds more than LUMO_TREE_MAX_DEPTH + 1 cursors, kept
+// in place; from a negative depth it may hold every node, and grows on the
+// heap as needed.
+template <class Cursor>
+class cursor_stack {
+public:
+    cursor_stack() = default;
+    cursor_stack(const cursor_stack &) = delete;
+    cursor_stack &operator=(const cursor_stack &) = delete;
+    ~cursor_stack()
+    {
+        if (items_ != reinterpret_cast<Cursor *>(inline_))
+            ::operator delete(items_);
+    }
+
+    std::size_t size() const { return size_; }
+    Cursor &operator[](std::size_t i) { return items_[i]; }
+    Cursor &top() { return items_[size_ - 1]; }
+    void pop() { --size_; }
+
+    // False when the stack cannot grow.
+    bool push(const Cursor &c) noexcept
+    {
+        if (size_ == capacity_ && !grow())
+            return false;
+        new (&items_[size_++]) Cursor(c);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t inline_count = LUMO_TREE_MAX_DEPTH + 1;
+
+    bool grow() noexcept
+    {
+        const std::size_t capacity = capacity_ * 2;
+        auto *bigger = static_cast<Cursor *>(::operator new(capacity * sizeof(Cursor), std::nothrow));
+        if (!bigger)
+            return false;
+        std::memcpy(static_cast<void *>(bigger), items_, size_ * sizeof(Cursor));
+        if (items_ != reinterpret_cast<Cursor *>(inline_))
+            ::operator delete(items_);
+        items_ = bigger;
+        capacity_ = capacity;
+        return true;
+    }
+
+    alignas(Cursor) unsigned char inline_[inline_count * sizeof(Cursor)];
+    Cursor *items_ = reinterpret_cast<Cursor *>(inline_);
+    std::size_t size_ = 0;
+    std::size_t capacity_ = inline_count;
+};
+
+// The plain walk: every path followed, as the check was first written, and
+// as fast. Each level of the path is an instance of its own, so the
+// compiler lays out the whole walk at once. Only nodes with several child
+// entries (forks) count towards the sharing bound: paths multiply only at
+// forks, and every other visit is one of at most LUMO_TREE_MAX_CHILDREN
+// below a fork's visit or on a chain of at most LUMO_TREE_MAX_DEPTH nodes
+// hanging from it.
+enum class plain_outcome { fine, failed, handed_over };
+
+template <bool Owned>
+class plain_walk {
+public:
+    // A start at `depth` 0 or more.
+    plain_walk(const array_tree_node *image, int depth) noexcept
+        : image_(image), last_level_(static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth))
+    {
+    }
+
+    plain_outcome run(std::uint16_t start) noexcept { return walk<0>(start); }
+
+private:
+    template <unsigned Level>
+    plain_outcome walk(std::uint16_t node) noexcept
+    {
+        if constexpr (Level > LUMO_TREE_MAX_DEPTH) {
+            (void)node;
+            return plain_outcome::failed;
+        } else {
+            if (Level > last_level_)
+                return plain_outcome::failed;
+            const array_tree_node &n = image_[node];
+            const unsigned entries = num_children(n);
+            if (entries == 0)
+                return plain_outcome::fine;
+            if (entries > 1) {
+                reachable_ = std::max(reachable_, node + 1u);
+                if (++fork_visits_ > sharing_factor * reachable_)
+                    return plain_outcome::handed_over;
             }
-            if (past_limit(depth, static_cast<std::int64_t>(top) + 1))
-                return {path_fault::too_deep, f.node, index};
-            marks_[c] = mark::on_path;
-            path_[++top] = {c, 0, 0};
+            [[maybe_unused]] const decoded_mask<32> links = Owned ? link_mask(n) : decoded_mask<32>{};
+            for (unsigned i = 0; i < entries; ++i) {
+                if (Owned && is_link(links, i))
+                    continue;
+                if (const plain_outcome below = walk<Level + 1>(child(n, i)); below != plain_outcome::fine)
+                    return below;
+            }
+            return plain_outcome::fine;
+        }
+    }
+
+    const array_tree_node *image_;
+    unsigned last_level_;               // the deepest level below the start a node may be visited on
+    std::uint64_t fork_visits_ = 0;
+    std::uint32_t reachable_ = 0;       // distinct forks the visits can have reached, at most
+};
+
+// The remembering search from `start`: each node is explored once, and the
+// longest path below it kept. Kept out of line, so the plain walk's callers
+// never pay for its setting up.
+template <bool Owned>
+[[gnu::noinline]] path_result remember_from(const array_tree_node *image, std::uint16_t start, int depth) noexcept
+{
+    using Cursor = child_cursor<Owned>;
+    static_assert(std::is_trivially_copyable_v<Cursor> && std::is_trivially_destructible_v<Cursor>);
+    cursor_stack<Cursor> path;
+    path.push(Cursor(image, start));  // the first cursor always has room
+    node_states states;
+    std::uint32_t *first = states.at(start);
+    if (!first)
+        return {path_fault::no_memory, start, 0};
+    *first = node_states::on_path;
+    for (;;) {
+        Cursor &f = path.top();
+        if (f.next == f.count) {
+            *states.at(f.node) = node_states::done + static_cast<std::uint32_t>(f.longest);
+            if (path.size() == 1)
+                return {};
+            const std::int32_t below = f.longest + 1;
+            path.pop();
+            Cursor &parent = path.top();
+            parent.longest = std::max(parent.longest, below);
             continue;
         }
-        marks_[f.node] = mark::done;
-        longest_[f.node] = static_cast<std::uint16_t>(f.longest);
-        if (top == 0)
-            return {};
-        frame &parent = path_[--top];
-        parent.longest = std::max(parent.longest, f.longest + 1);
+        const unsigned index = f.next++;
+        if (f.skips(index))
+            continue;
+        const std::uint16_t c = child(*f.n, index);
+        const auto level = static_cast<std::int64_t>(path.size() - 1);  // of f below the start
+        std::uint32_t *s = states.at(c);
+        if (!s)
+            return {path_fault::no_memory, f.node, index};
+        if (*s == node_states::on_path)
+            return {path_fault::cycle, f.node, index};
+        if (*s != node_states::unvisited) {
+            f.longest = std::max<std::int32_t>(f.longest, static_cast<std::int32_t>(*s - node_states::done) + 1);
+            if (past_limit(depth, level + f.longest))
+                return {path_fault::too_deep, f.node, index};
+            continue;
+        }
+        if (past_limit(depth, level + 1))
+            return {path_fault::too_deep, f.node, index};
+        *s = node_states::on_path;
+        if (!path.push(Cursor(image, c)))
+            return {path_fault::no_memory, f.node, index};
     }
+}
+
+template <bool Owned>
+path_result search(const array_tree_node *image, std::uint16_t start, int depth, bool exact) noexcept
+{
+    // From a negative depth only remembering bounds the path.
+    if (depth >= 0) {
+        switch (plain_walk<Owned>(image, depth).run(start)) {
+        case plain_outcome::fine:
+            return {};
+        case plain_outcome::failed:
+            if (!exact)
+                return {path_fault::too_deep, start, 0};
+            break;
+        case plain_outcome::handed_over:
+            break;
+        }
+    }
+    return remember_from<Owned>(image, start, depth);
+}
+
+} // namespace
+
+path_result search_paths(const array_tree_node *image, std::uint16_t start, int depth, path_follow follow,
+                         bool exact) noexcept
+{
+    if (follow == path_follow::owned_only)
+        return search<true>(image, start, depth, exact);
+    return search<false>(image, start, depth, exact);
 }
 
 } // namespace lumo::tree

@@ -6,16 +6,30 @@
 // So one pass that finds a reachable cycle or the longest path gives the same
 // answer as exploring every path, at a cost linear in the nodes and child
 // entries reached, however many paths shared subtrees make.
+//
+// Remembering costs memory and time per node, which an image whose nodes are
+// each reached once (the usual parse tree) never pays back. So the search
+// starts as the plain walk, remembering nothing and taking no memory, and
+// counts its visits of forks (nodes with several child entries, where paths
+// multiply). No more distinct forks can be reached than the highest fork
+// number seen, plus one; once the visits pass a few times that, nodes are
+// certainly being reached again and again, and the search starts over
+// remembering every node it finishes, with the longest path below it. The
+// plain part it spent is at most a few visits per fork of the image. The
+// records of finished nodes are taken in pages of 256 nodes as nodes are
+// reached, so memory follows what is reached, not the largest image.
 #pragma once
 
 #include "image_access.hpp"
 
 #include <cstdint>
-#include <memory>
 
 namespace lumo::tree {
 
-enum class path_fault { none, cycle, too_deep };
+// `no_memory`: the search needed to remember nodes and could not.
+enum class path_fault { none, cycle, too_deep, no_memory };
+
+enum class path_follow { every_entry, owned_only };
 
 struct path_result {
     path_fault fault = path_fault::none;
@@ -23,28 +37,15 @@ struct path_result {
     unsigned child_index = 0;      // that entry
 };
 
-class path_search {
-public:
-    // Working memory for searches that start at `depth`; false when it cannot
-    // be had.
-    bool allocate(int depth);
-
-    // Searches from `start` visited at `depth` (the depth given to allocate).
-    // Links are followed only when `follow_links` is set. The image must hold
-    // every node reached.
-    path_result run(const array_tree_node *image, std::uint16_t start, int depth, bool follow_links);
-
-private:
-    enum class mark : unsigned char { unvisited, on_path, done };
-    struct frame {
-        std::uint16_t node;
-        std::uint16_t next_child;
-        std::int32_t longest; // longest path below `node` among finished children
-    };
-
-    std::unique_ptr<mark[]> marks_;
-    std::unique_ptr<std::uint16_t[]> longest_; // valid where marks_ == done; a path has < 65536 edges
-    std::unique_ptr<frame[]> path_;            // the current path: one frame per level
-};
+// Searches from `start`, visited at `depth`, following the child entries
+// that `follow` names. The image must hold every node reached.
+//
+// The answer (a fault or none) is always that of exploring every path. With
+// `exact` unset, a fault met by the plain walk is reported as too_deep at the
+// start, without its place. With `exact` set, a fault is sought again
+// remembering from the start, and the one reported is the first that search
+// meets in walk order, a cycle told from a path too deep.
+path_result search_paths(const array_tree_node *image, std::uint16_t start, int depth, path_follow follow,
+                         bool exact = false) noexcept;
 
 } // namespace lumo::tree

@@ -1,6 +1,7 @@
 // Every type code's lexer, checked through what the argument dump prints for
 // the value it made (so the record layout is proven with the formatters).
 #include "engine.hpp"
+#include "support/text_cat.hpp"
 #include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(Lexers, MultiRangeCapacity)
 {
     std::string fits, over;
     for (int i = 1; i <= LUMO_MULTI_RANGE_MAX_PAIRS; ++i)
-        fits += (i > 1 ? "," : "") + std::to_string(i);
+        fits += lumo::test::cat(i > 1 ? "," : "", std::to_string(i));
     over = fits + ",100";
     param_spec spec;
     spec.type = TYPE_INT_MULTI_RANGE;
@@ -196,7 +197,7 @@ TEST(Lexers, InterfaceRangeCapacity)
 {
     std::string fits;
     for (int i = 1; i <= LUMO_INTF_RANGE_PAIRS; ++i)
-        fits += (i > 1 ? "," : "") + ("fc1/" + std::to_string(i));
+        fits += lumo::test::cat(i > 1 ? "," : "", "fc1/", std::to_string(i));
     param_spec spec;
     spec.type = TYPE_INTERFACE_RANGE;
     spec.intf_mask = 0x1;

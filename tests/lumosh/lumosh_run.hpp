@@ -55,7 +55,7 @@ inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string>
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
-        lumo::test::exec_program(LUMOSH_PATH, args);
+        lumo::test::exec_command_line(LUMOSH_PATH, args);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

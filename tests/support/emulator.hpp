@@ -4,11 +4,11 @@
 // the program's path. In a native build there are none.
 #pragma once
 
-#include <unistd.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace lumo::test {
 
@@ -34,14 +34,14 @@ inline std::vector<std::string> command_line(const std::string &program, const s
     return words;
 }
 
-// In a child process: replaces it with `program` and `args` (under the
-// emulator where there is one); a program that cannot start ends the child
-// with status 127, as a shell would.
-[[noreturn]] inline void exec_program(const std::string &program, const std::vector<std::string> &args)
+// Replaces the process (a child of the test) by `program` with `args`,
+// through the emulator where there is one; ends the child with status 127
+// when the program cannot be started.
+[[noreturn]] inline void exec_command_line(const std::string &program, const std::vector<std::string> &args)
 {
     const std::vector<std::string> words = command_line(program, args);
     std::vector<char *> argv;
-    for (const std::string &w : words)
+    for (const auto &w : words)
         argv.push_back(const_cast<char *>(w.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

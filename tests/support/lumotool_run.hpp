@@ -94,7 +94,7 @@ protected:
                 setenv(name.c_str(), value.c_str(), 1);
             for (const auto &name : setup.unset)
                 unsetenv(name.c_str());
-            exec_program(LUMOTOOL_PATH, args);
+            exec_command_line(LUMOTOOL_PATH, args);
         }
         if (setup.input_through_pipe) {
             close(feed[0]);

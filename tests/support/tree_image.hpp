@@ -47,6 +47,22 @@ public:
         return first;
     }
 
+    // A ladder of `levels` rungs below its first node: every node enters the
+    // next twice, the second time as a link when `second_is_link` is set
+    // (else owned twice), so 2^levels paths run from the first node to the
+    // last through levels + 1 nodes. Returns the first.
+    std::uint16_t ladder(unsigned levels, bool second_is_link = true)
+    {
+        std::uint16_t first = add("l0"), prev = first;
+        for (unsigned i = 1; i <= levels; ++i) {
+            std::uint16_t next = add(cat("l", std::to_string(i)));
+            attach(prev, next);
+            attach(prev, next, second_is_link);
+            prev = next;
+        }
+        return first;
+    }
+
     array_tree_node &operator[](std::size_t i) { return nodes_[i]; }
     array_tree_node *data() { return nodes_.data(); }
     std::size_t size() const { return nodes_.size(); }

@@ -1,4 +1,5 @@
 // Tests of the cycle check (include/lumoboot/tree.h, src/tree/cycle_check.cpp).
+#include "support/plain_cycle_check.hpp"
 #include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
@@ -7,23 +8,10 @@
 #include <random>
 #include <vector>
 
+using lumo::test::plain_cycle_check;
 using lumo::test::tree_image;
 
 namespace {
-
-// The check as first written: explore every path, links included.
-int plain_cycle_check(const array_tree_node *image, int node, int depth)
-{
-    if (!image)
-        return 0;
-    if (depth > 30)
-        return 1;
-    const array_tree_node &n = image[static_cast<uint16_t>(node)];
-    for (unsigned i = 0; i < lumo_get_be16(n.num_children); ++i)
-        if (plain_cycle_check(image, lumo_get_be16(n.children[i]), depth + 1) > 0)
-            return 1;
-    return 0;
-}
 
 TEST(CycleCheck, ChainsAroundTheLimit)
 {
@@ -75,26 +63,13 @@ TEST(CycleCheck, ChildrenCountZeroIgnoresEntries)
     EXPECT_EQ(cycle_check(img.data(), n, 0), 0);
 }
 
-// A ladder of `levels` levels, each linking twice to the next: 2^levels paths.
-tree_image ladder(unsigned levels)
-{
-    tree_image img;
-    std::uint16_t prev = img.add("l0");
-    for (unsigned i = 1; i <= levels; ++i) {
-        std::uint16_t next = img.add(lumo::test::cat("l", std::to_string(i)));
-        img.attach(prev, next);
-        img.attach(prev, next, true);
-        prev = next;
-    }
-    return img;
-}
-
 TEST(CycleCheck, SharedSubtreesAreNotReexplored)
 {
     // 2^30 paths: only a check that does not walk each of them ends in time.
-    auto img = ladder(30);
-    EXPECT_EQ(cycle_check(img.data(), 0, 0), 0);
-    EXPECT_EQ(cycle_check(img.data(), 0, 1), 1);
+    tree_image img;
+    const auto top = img.ladder(30);
+    EXPECT_EQ(cycle_check(img.data(), top, 0), 0);
+    EXPECT_EQ(cycle_check(img.data(), top, 1), 1);
 }
 
 // Random small images with owned children, links, cycles and chains near the
@@ -130,6 +105,39 @@ TEST(CycleCheck, MatchesPlainExplorationOnRandomImages)
         EXPECT_EQ(cycle_check(img.data(), start, depth), expected)
             << "seed " << seed << " start " << start << " depth " << depth;
     }
+}
+
+// Layered images with much sharing below a short chain: each node enters
+// one to three nodes of the next layer (owned or as links), now and then
+// one of any layer (perhaps closing a cycle). From depths around the one at
+// which the deepest layer meets the limit, the check walks plainly, gives
+// way part of the way through, and must still answer as the plain
+// exploration does.
+TEST(CycleCheck, MatchesPlainExplorationWhereSharingShows)
+{
+    unsigned answered_one = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        tree_image img;
+        const unsigned lead_length = 1 + rng() % 4, layers = 8 + rng() % 8, width = 2 + rng() % 5;
+        const auto lead = img.chain(lead_length);
+        const unsigned first = static_cast<unsigned>(img.size()), nodes = layers * width;
+        for (unsigned i = 0; i < nodes; ++i)
+            img.add(lumo::test::cat("f", std::to_string(i)));
+        img.attach(static_cast<uint16_t>(first - 1), static_cast<uint16_t>(first));
+        for (unsigned i = 0; i + width < nodes; ++i)
+            for (unsigned k = 0, kids = 1 + rng() % 3; k < kids; ++k) {
+                const unsigned next_layer = (i / width + 1) * width;
+                const unsigned target = rng() % 40 ? next_layer + rng() % width : rng() % nodes;
+                img.attach(static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + target), rng() % 2);
+            }
+        const int depth = 31 - static_cast<int>(lead_length + layers) + static_cast<int>(rng() % 3) - 1;
+        const int expected = plain_cycle_check(img.data(), lead, depth);
+        answered_one += expected;
+        EXPECT_EQ(cycle_check(img.data(), lead, depth), expected) << "seed " << seed << " depth " << depth;
+    }
+    EXPECT_GT(answered_one, 5u);
+    EXPECT_LT(answered_one, 55u);
 }
 
 } // namespace

@@ -139,12 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageCheck, RejectsSharedOwnedSubtreesButNotSharedLinks)
 {
     tree_image ladder;
-    for (int k = 0; k < 31; ++k)
-        ladder.add("rung");
-    for (std::uint16_t k = 0; k + 1 < 31; ++k) {
-        ladder.attach(k, k + 1);
-        ladder.attach(k, k + 1);
-    }
+    ladder.ladder(30, false);
     lumo_image_fault fault;
     EXPECT_EQ(lumo_tree_image_check(ladder.data(), ladder.bytes(), 0, &fault), -1);
     // In the walks' order the first owned path runs to the bottom first.

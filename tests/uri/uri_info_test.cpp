@@ -135,7 +135,7 @@ TEST(UriInfoParse, AnyLengthOfUriParsesAndIsCut)
 {
     for (const std::size_t path_length : {900u, 930u, 940u, 945u, 946u, 947u, 948u, 950u, 960u, 1000u, 100000u}) {
         SCOPED_TRACE(path_length);
-        const std::string path = "/" + std::string(path_length - 1, 'd');
+        const std::string path = lumo::test::cat("/", std::string(path_length - 1, 'd'));
         const std::string uri = "ftp://bob:pw@srv1:21" + path;
         uri_info r = filled_record();
         ASSERT_EQ(lumo_xml_parse_uri(&r, uri.c_str()), 0);
@@ -151,7 +151,7 @@ TEST(UriInfoParse, AnyLengthOfUriParsesAndIsCut)
     EXPECT_EQ(std::string(r.password), huge.substr(0, 31));
     EXPECT_EQ(std::string(r.server), huge.substr(0, 64));
     EXPECT_EQ(r.port, 21);
-    EXPECT_EQ(std::string(r.path), "/" + huge.substr(0, 254));
+    EXPECT_EQ(std::string(r.path), lumo::test::cat("/", huge.substr(0, 254)));
 }
 
 TEST(UriInfoPopulate, FillsPartsAndKeepsVrf)

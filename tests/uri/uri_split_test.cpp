@@ -1,5 +1,6 @@
 // The URI library's splitter, against the examples of RFC 3986 section 1.1.2
 // and the authority forms a file copy meets.
+#include "support/text_cat.hpp"
 #include "uri.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ TEST(UriSplit, UsualBlockHoldsEveryUriCuttingLongComponents)
     const auto cut = [](const std::string &s, std::size_t max) { return s.substr(0, max); };
     for (std::size_t length = 900; length <= 1000; ++length) {
         SCOPED_TRACE(length);
-        const std::string path = "/" + std::string(length - std::string("ftp://bob:pw@srv1:21/").size(), 'd');
+        const std::string path = lumo::test::cat("/", std::string(length - std::string("ftp://bob:pw@srv1:21/").size(), 'd'));
         const std::string text = "ftp://bob:pw@srv1:21" + path;
         ASSERT_EQ(text.size(), length);
         context_block ctx;
@@ -256,9 +257,9 @@ TEST(UriSplit, UsualBlockHoldsEveryUriCuttingLongComponents)
     };
     for (const auto &c : shapes) {
         SCOPED_TRACE(c.name);
-        const std::string scheme = "f" + std::string(c.scheme - 1, 't');
+        const std::string scheme = lumo::test::cat("f", std::string(c.scheme - 1, 't'));
         const std::string user(c.user, 'u'), password(c.password, 'p'), host(c.host, 'h'), port(c.port, '2');
-        const std::string path = "/" + std::string(c.path - 1, 'd');
+        const std::string path = lumo::test::cat("/", std::string(c.path - 1, 'd'));
         const std::string userinfo = c.user || c.password ? user + ":" + password + "@" : "";
         const std::string text = scheme + "://" + userinfo + host + ":" + port + path;
         context_block ctx;
