@@ -7,8 +7,9 @@
 set -euo pipefail
 
 profile=${1:-test}
-# lumotool's --json, its manual page and the check that renders it.
-demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db)
+# lumotool's --json, the manual pages and the check that renders them, and
+# lumosh's line editing.
+demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db libedit-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev binutils doxygen python3)
 ci=(valgrind googletest g++-powerpc-linux-gnu qemu-user clang-14 libclang-rt-14-dev)
 

@@ -26,7 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 
 namespace {
 
@@ -88,6 +88,22 @@ std::vector<transcript_case> load_cases()
     return cases;
 }
 
+// The output with the session id of every parameter dump ("Session id: N,")
+// written as @PID@.
+std::string without_session_ids(std::string text)
+{
+    const std::string label = "Session id: ";
+    for (std::size_t at = 0; (at = text.find(label, at)) != std::string::npos;) {
+        at += label.size();
+        std::size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at && end < text.size() && text[end] == ',')
+            text.replace(at, end - at, "@PID@");
+    }
+    return text;
+}
+
 // Words of an args line; double quotes keep blanks together.
 std::vector<std::string> split_args(const std::string &line)
 {
@@ -137,7 +153,7 @@ TEST_P(Transcript, PrintsWhatItShows)
     if (std::find(args.begin(), args.end(), "--user") == args.end())
         args.insert(args.begin(), {"--user", "tester"}); // not the login name of whoever runs the tests
     const lumosh::test::run_result r = lumosh::test::run_lumosh(dir, args, fill(c.input));
-    const std::string shown = std::regex_replace(r.output, std::regex("Session id: [0-9]+,"), "Session id: @PID@,");
+    const std::string shown = without_session_ids(r.output);
     EXPECT_EQ(shown, fill(c.output)) << "case '" << c.name << "' of " << c.file;
     EXPECT_EQ(r.status, c.status) << "case '" << c.name << "' of " << c.file;
 }

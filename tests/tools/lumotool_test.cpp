@@ -528,6 +528,7 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
         {path("hard.tree"), "is the input; give another output file"},
         {path("soft.tree"), "is the input; give another output file"},
         {path("fifo.par"), "is not a regular file (use -o - for standard output)"},
+        {dir_, "is a directory"},
     };
     for (const auto &c : cases) {
         r = run({"tree", "build", path("big.tree"), "-o", c.out});

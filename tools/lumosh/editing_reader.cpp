@@ -46,8 +46,10 @@ public:
         el_set(el_, EL_CLIENTDATA, this);
         el_set(el_, EL_PROMPT, prompt_text);
         el_set(el_, EL_GETCFN, read_key);
-        el_set(el_, EL_ADDFN, "lumosh-help", "List what may come next", show_help);
-        el_set(el_, EL_ADDFN, "lumosh-complete", "Complete the word", complete_word);
+        // The wide form keeps the names where they are; the narrow one copies
+        // them and never frees the copies.
+        el_wset(el_, EL_ADDFN, L"lumosh-help", L"List what may come next", show_help);
+        el_wset(el_, EL_ADDFN, L"lumosh-complete", L"Complete the word", complete_word);
         el_set(el_, EL_BIND, "?", "lumosh-help", nullptr);
         el_set(el_, EL_BIND, "^I", "lumosh-complete", nullptr);
         // Ctrl-C interrupts the read instead of ending the shell.

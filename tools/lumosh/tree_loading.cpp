@@ -2,9 +2,13 @@
 #include "tree_loading.hpp"
 
 #include "files.hpp"
+#include "support/fixed_paths.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,24 +22,25 @@ bool exists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-} // namespace
-
-default_tree_source system_default_tree()
+// Room for `bytes` bytes of image, in whole nodes (at least one), left
+// uninitialised: the read fills what the check looks at.
+std::unique_ptr<array_tree_node[]> room_for(std::size_t bytes)
 {
-    if (const char *substitute = std::getenv("LUMOSH_DEFAULT_TREE"); substitute && *substitute)
-        return {substitute, nullptr};
-    return {"/kova/etc/par/default/main_tree.par", lumo_default_parse_tree_unzip};
+    const std::size_t count = bytes / sizeof(array_tree_node) + (bytes % sizeof(array_tree_node) != 0) + (bytes == 0);
+    return std::unique_ptr<array_tree_node[]>(new array_tree_node[count]);
 }
 
-bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &out, std::string &error)
+// Checks `size` bytes of `out.storage` and prepares them in place.
+bool prepare_in_place(std::size_t size, int root, loaded_tree &out, std::string &error)
 {
     lumo_image_fault fault{};
-    if (lumo_tree_image_check(image, size, root, &fault) != 0) {
+    if (lumo_tree_image_check(out.storage.get(), size, root, &fault) != 0) {
         error = std::string("invalid image: ") + fault.message;
+        out.storage.reset();
+        out.nodes = {};
         return false;
     }
-    out.nodes.resize(size / sizeof(array_tree_node));
-    std::memcpy(out.nodes.data(), image, size);
+    out.nodes = std::span<array_tree_node>(out.storage.get(), size / sizeof(array_tree_node));
     out.root = root;
     // The check has ruled out paths deeper than the walk allows, so the walk
     // cannot end the process here.
@@ -44,12 +49,84 @@ bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &ou
     return true;
 }
 
+class fd_holder {
+public:
+    explicit fd_holder(int fd) : fd_(fd) {}
+    fd_holder(const fd_holder &) = delete;
+    fd_holder &operator=(const fd_holder &) = delete;
+    ~fd_holder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A regular file straight into the image's storage; 1 done, 0 not a regular
+// file (read it as any other input), -1 failed with `error` set.
+int read_regular_file(const std::string &path, loaded_tree &out, std::size_t &size, std::string &error)
+{
+    fd_holder fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    if (static_cast<unsigned long long>(st.st_size) > lumotool::image_limit.bytes) {
+        error = std::string("is larger than ") + lumotool::image_limit.what;
+        return -1;
+    }
+    size = static_cast<std::size_t>(st.st_size);
+    out.storage = room_for(size);
+    auto *p = reinterpret_cast<char *>(out.storage.get());
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd.get(), p + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("cannot read: ") + std::strerror(errno);
+            return -1;
+        }
+        if (n == 0)
+            break; // it shrank meanwhile: the check judges what is there
+        got += static_cast<std::size_t>(n);
+    }
+    size = got;
+    return 1;
+}
+
+} // namespace
+
+default_tree_source system_default_tree()
+{
+    if (const char *substitute = std::getenv("LUMOSH_DEFAULT_TREE"); substitute && *substitute)
+        return {substitute, nullptr};
+    return {std::string(lumo::paths::par_dir) + "/default/main_tree.par", lumo_default_parse_tree_unzip};
+}
+
+bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &out, std::string &error)
+{
+    out.storage = room_for(size);
+    if (size > 0)
+        std::memcpy(out.storage.get(), image, size);
+    return prepare_in_place(size, root, out, error);
+}
+
 bool load_tree(const std::string &path, int root, loaded_tree &out, std::string &error)
 {
+    out.path = path;
+    std::size_t size = 0;
+    const int direct = read_regular_file(path, out, size, error);
+    if (direct < 0)
+        return false;
+    if (direct > 0)
+        return prepare_in_place(size, root, out, error);
+    // Standard input, a pipe, or what the reader refuses with its message.
     std::string bytes;
     if (!lumotool::read_input(path, lumotool::image_limit, bytes, error))
         return false;
-    out.path = path;
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);
 }
 

@@ -4,13 +4,19 @@
 
 #include <lumoboot.h>
 
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace lumosh {
 
 struct loaded_tree {
-    std::vector<array_tree_node> nodes; // the whole image, prepared by the load walk
+    // The whole image, prepared by the load walk; `nodes` views `storage`.
+    // The image is read straight into it and used where it lies: a full
+    // image is 65 MB, too much to copy on the way.
+    std::unique_ptr<array_tree_node[]> storage;
+    std::span<array_tree_node> nodes;
     int root = 0;
     std::string path;
 };
@@ -28,7 +34,7 @@ struct default_tree_source {
 // LUMOSH_DEFAULT_TREE names another file, which is then used as it is.
 default_tree_source system_default_tree();
 
-// Reads and checks an image already in memory, then prepares it. False with
+// Copies, checks and prepares an image already in memory. False with
 // `error` ("invalid image: ...") when the check refuses it.
 bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &out, std::string &error);
 

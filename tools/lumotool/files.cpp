@@ -169,7 +169,7 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
         }
         // Renaming over a device or a pipe would replace it, not write to it.
         if (!S_ISREG(st.st_mode)) {
-            error = "is not a regular file (use -o - for standard output)";
+            error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file (use -o - for standard output)";
             return false;
         }
         mode = st.st_mode & 07777; // the new image keeps the old one's permissions
