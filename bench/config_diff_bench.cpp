@@ -168,17 +168,21 @@ void BM_Store(benchmark::State &state)
 BENCHMARK(BM_Store)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Parsing both texts into trees and releasing them, nothing more.
+void parse_both(const text_pair &p)
+{
+    cd::memory mem;
+    cd::parsed_tree o(mem), n(mem);
+    cd::diff_text_to_tree(o, p.old_text.c_str());
+    cd::diff_text_to_tree(n, p.new_text.c_str());
+    benchmark::DoNotOptimize(o.top);
+    benchmark::DoNotOptimize(n.top);
+}
+
 void BM_ParseOnly(benchmark::State &state)
 {
     const text_pair &p = switch_pair(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        cd::memory mem;
-        cd::parsed_tree o(mem), n(mem);
-        cd::diff_text_to_tree(o, p.old_text.c_str());
-        cd::diff_text_to_tree(n, p.new_text.c_str());
-        benchmark::DoNotOptimize(o.top);
-        benchmark::DoNotOptimize(n.top);
-    }
+    for (auto _ : state)
+        parse_both(p);
     set_sizes(state, p);
 }
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -252,29 +256,40 @@ std::size_t split_lines(const char *text, std::size_t size)
     return lines;
 }
 
-// store_lumo_diff of the 1,000,000-line texts beside splitting both into lines.
-void BM_StoreVsSplit(benchmark::State &state)
+// store_lumo_diff of `p` timed beside `baseline` (`batch` calls a turn of
+// each), both in milliseconds per call.
+template <class Baseline>
+void store_beside(benchmark::State &state, text_pair &p, const char *baseline_name, Baseline baseline,
+                  std::size_t batch)
 {
-    text_pair &p = const_cast<text_pair &>(switch_pair(1000000));
     lumo::bench::run_paired(
-        state, {"split_ms", "store_ms"},
-        [&] {
-            benchmark::DoNotOptimize(split_lines(p.old_text.data(), p.old_text.size()) +
-                                     split_lines(p.new_text.data(), p.new_text.size()));
-        },
+        state, {baseline_name, "store_ms"}, baseline,
         [&] {
             store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
             benchmark::ClobberMemory();
         },
-        1, 1);
-    state.counters["split_ms"] = state.counters["split_ms"] / 1000;
-    state.counters["store_ms"] = state.counters["store_ms"] / 1000;
+        batch, batch);
+    for (const char *name : {baseline_name, "store_ms"})
+        state.counters[name] = state.counters[name] / 1000;
     set_sizes(state, p);
+}
+
+// store_lumo_diff of the 1,000,000-line texts beside splitting both into lines.
+void BM_StoreVsSplit(benchmark::State &state)
+{
+    text_pair &p = const_cast<text_pair &>(switch_pair(1000000));
+    store_beside(
+        state, p, "split_ms",
+        [&] {
+            benchmark::DoNotOptimize(split_lines(p.old_text.data(), p.old_text.size()) +
+                                     split_lines(p.new_text.data(), p.new_text.size()));
+        },
+        1);
 }
 BENCHMARK(BM_StoreVsSplit)->Unit(benchmark::kMillisecond);
 
 // A zone of 50,000 members all replaced: every line of both texts is in the
-// difference (4.4 MB of stored text).
+// difference (5.1 MB of stored text).
 const text_pair &rewritten_zone_pair()
 {
     static const text_pair p = [] {
@@ -293,25 +308,8 @@ const text_pair &rewritten_zone_pair()
 void BM_RewrittenZoneStoreVsParse(benchmark::State &state)
 {
     text_pair &p = const_cast<text_pair &>(rewritten_zone_pair());
-    lumo::bench::run_paired(
-        state, {"parse_ms", "store_ms"},
-        [&] {
-            cd::memory mem;
-            cd::parsed_tree o(mem), n(mem);
-            cd::diff_text_to_tree(o, p.old_text.c_str());
-            cd::diff_text_to_tree(n, p.new_text.c_str());
-            benchmark::DoNotOptimize(o.top);
-            benchmark::DoNotOptimize(n.top);
-        },
-        [&] {
-            store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
-            benchmark::ClobberMemory();
-        },
-        4, 4);
-    state.counters["parse_ms"] = state.counters["parse_ms"] / 1000;
-    state.counters["store_ms"] = state.counters["store_ms"] / 1000;
+    store_beside(state, p, "parse_ms", [&] { parse_both(p); }, 4);
     state.counters["stored_MB"] = static_cast<double>(std::strlen(p.out.data())) / 1e6;
-    set_sizes(state, p);
 }
 BENCHMARK(BM_RewrittenZoneStoreVsParse)->Unit(benchmark::kMillisecond);
 
