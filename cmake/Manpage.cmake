@@ -46,7 +46,7 @@ function(lumo_add_manpage)
   add_custom_command(OUTPUT ${page}
     # The page names the program as its --version does, and reads the same
     # in every locale.
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${LUMO_HELP2MAN} --no-info --no-discard-stderr
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${LUMO_HELP2MAN} --no-info
       --section=${arg_SECTION} --name=${arg_DESCRIPTION}
       --source=lib${PROJECT_NAME}\ ${PROJECT_VERSION} ${include_args}
       --output=${page} ${runner}

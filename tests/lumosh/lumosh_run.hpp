@@ -55,13 +55,7 @@ inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string>
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
-        const auto words = lumo::test::command_line(LUMOSH_PATH, args);
-        std::vector<char *> argv;
-        for (const auto &w : words)
-            argv.push_back(const_cast<char *>(w.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        lumo::test::exec_command_line(LUMOSH_PATH, args);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);

@@ -160,6 +160,27 @@ TEST(Matcher, StartNodeSubmodeAndServingNode)
     EXPECT_EQ(m.status(), match_status::invalid);
 }
 
+TEST(Matcher, AtMostAsManyParametersAsAPinfoHolds)
+{
+    // A link back to the keyword makes a line as long as one likes.
+    const built_tree t(R"(
+add  name=add
+  <n>  param=INT:0..9 terminal
+    -> add
+)");
+    std::string line;
+    for (std::size_t i = 0; i < max_line_args; ++i)
+        line += "add 1 ";
+    matched_line m;
+    match_from_root(t, line, m);
+    ASSERT_EQ(m.status(), match_status::complete);
+    ASSERT_EQ(m.fill_pinfo(t.view, {}), 0);
+    EXPECT_EQ(m.info().num_args, max_line_args);
+    match_from_root(t, line + "add 1", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+    EXPECT_EQ(m.error_token(), 2 * max_line_args + 1);
+}
+
 TEST(Matcher, LineParameterTakesTheRestAsTyped)
 {
     const built_tree t(fixture_tree);

@@ -93,14 +93,8 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         dup2(s, 2);
         setenv("TERM", "vt100", 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
-        const auto words = lumo::test::command_line(
-            LUMOSH_PATH, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
-        std::vector<char *> argv;
-        for (const auto &w : words)
-            argv.push_back(const_cast<char *>(w.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        lumo::test::exec_command_line(LUMOSH_PATH,
+                                      {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
     }
     ASSERT_GT(pid, 0);
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lumo::test {
 
 inline std::vector<std::string> emulator_words()
@@ -30,6 +32,20 @@ inline std::vector<std::string> command_line(const std::string &program, const s
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     return words;
+}
+
+// Replaces the process (a child of the test) by `program` with `args`,
+// through the emulator where there is one; ends the child with status 127
+// when the program cannot be started.
+[[noreturn]] inline void exec_command_line(const std::string &program, const std::vector<std::string> &args)
+{
+    const std::vector<std::string> words = command_line(program, args);
+    std::vector<char *> argv;
+    for (const auto &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 } // namespace lumo::test

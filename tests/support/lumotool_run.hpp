@@ -94,13 +94,7 @@ protected:
                 setenv(name.c_str(), value.c_str(), 1);
             for (const auto &name : setup.unset)
                 unsetenv(name.c_str());
-            const auto words = command_line(LUMOTOOL_PATH, args);
-            std::vector<char *> argv;
-            for (const auto &w : words)
-                argv.push_back(const_cast<char *>(w.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            exec_command_line(LUMOTOOL_PATH, args);
         }
         if (setup.input_through_pipe) {
             close(feed[0]);

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #endif
 
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,14 +195,18 @@ json parsed(const run_result &r)
     }
 }
 
-// The children are a list, not a json: a braced list of one json would be
-// taken for that json itself by some compilers (clang does), not an array.
+// The children come as a list of entries: a braced single json would be
+// copied as it is by one compiler and wrapped in an array by another.
 json entry(const char *mark, const char *text, std::initializer_list<json> children = {})
 {
     json list = json::array();
-    for (const json &child : children)
-        list.push_back(child);
-    return {{"mark", mark}, {"text", text}, {"children", std::move(list)}};
+    for (const json &c : children)
+        list.push_back(c);
+    json e = json::object();
+    e["mark"] = mark;
+    e["text"] = text;
+    e["children"] = std::move(list);
+    return e;
 }
 
 TEST_F(LumotoolOutput, DiffJsonIsTheTreeOfDifferences)
@@ -216,8 +219,8 @@ TEST_F(LumotoolOutput, DiffJsonIsTheTreeOfDifferences)
     const json expected = {
         {"same", false},
         {"differences",
-         json::array({entry(" ", "B", {entry("-", "  b1"), entry("+", "  b3")}),
-                      entry(" ", "K", {entry(" ", "  k1", {entry("+", "    k1x")})}), entry("+", "D")})}};
+         {entry(" ", "B", {entry("-", "  b1"), entry("+", "  b3")}),
+          entry(" ", "K", {entry(" ", "  k1", {entry("+", "    k1x")})}), entry("+", "D")}}};
     EXPECT_EQ(parsed(r), expected);
 
     // A removed block keeps its lines under it; an added line after it is
@@ -225,7 +228,7 @@ TEST_F(LumotoolOutput, DiffJsonIsTheTreeOfDifferences)
     write("old.cfg", "zone a\n  member 1\n");
     write("new.cfg", "zone b\n");
     r = run({"diff", "--json", path("old.cfg"), path("new.cfg")});
-    EXPECT_EQ(parsed(r)["differences"], json::array({entry("-", "zone a", {entry("-", "  member 1")}), entry("+", "zone b")}));
+    EXPECT_EQ(parsed(r)["differences"], json({entry("-", "zone a", {entry("-", "  member 1")}), entry("+", "zone b")}));
 
     r = run({"diff", "--json", path("old.cfg"), path("old.cfg")});
     EXPECT_EQ(r.status, 0);

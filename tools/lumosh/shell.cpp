@@ -110,6 +110,16 @@ std::size_t help_mark(std::string_view line)
     return quoted ? std::string_view::npos : last;
 }
 
+// Where in `text` the help request failed: the word it names, or the quote
+// left open, or the end.
+std::size_t help_error_offset(const std::string &text, const help_result &r)
+{
+    const tokenized_line words = tokenize(text);
+    if (r.error_token < words.tokens.size())
+        return words.tokens[r.error_token].offset;
+    return words.ok ? text.size() : words.error_offset;
+}
+
 // The '?' listing: one choice a line, the help texts in one column.
 std::string help_listing(const std::vector<help_entry> &entries)
 {
@@ -300,13 +310,7 @@ std::string shell::help(const std::string &before_cursor)
     const help_result r = ::lumosh::help(view_, start, before_cursor);
     if (r.status != match_status::invalid && r.status != match_status::ambiguous)
         return help_listing(r.entries);
-    const tokenized_line words = tokenize(before_cursor);
-    std::size_t offset = before_cursor.size();
-    if (r.error_token < words.tokens.size())
-        offset = words.tokens[r.error_token].offset;
-    else if (!words.ok)
-        offset = words.error_offset;
-    return caret_line(columns(prompt()), before_cursor, offset) + "\n" +
+    return caret_line(columns(prompt()), before_cursor, help_error_offset(before_cursor, r)) + "\n" +
            (r.status == match_status::ambiguous ? "% Ambiguous command\n" : std::string(invalid_input) + "\n");
 }
 
@@ -321,13 +325,8 @@ int shell::help_line(const std::string &line, std::size_t mark)
         std::fflush(stdout);
         return 0;
     }
-    const tokenized_line words = tokenize(before);
-    std::size_t offset = before.size();
-    if (r.error_token < words.tokens.size())
-        offset = words.tokens[r.error_token].offset;
-    else if (!words.ok)
-        offset = words.error_offset;
-    caret_error(line, offset, r.status == match_status::ambiguous ? "% Ambiguous command" : invalid_input);
+    caret_error(line, help_error_offset(before, r),
+                r.status == match_status::ambiguous ? "% Ambiguous command" : invalid_input);
     return 1;
 }
 
