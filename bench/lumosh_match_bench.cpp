@@ -3,11 +3,10 @@
 // and the cost of the view's index, built once at load.
 #include "engine.hpp"
 #include "support/big_command_tree.hpp"
+#include "support/read_file.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,7 @@ namespace {
 
 std::vector<array_tree_node> example_image()
 {
-    std::ifstream in(LUMO_SOURCE_DIR "/examples/switch.par", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = lumo::test::read_file(LUMO_SOURCE_DIR "/examples/switch.par");
     std::vector<array_tree_node> nodes(bytes.size() / sizeof(array_tree_node));
     std::memcpy(nodes.data(), bytes.data(), nodes.size() * sizeof(array_tree_node));
     if (nodes.empty() || lumo_tree_image_check(nodes.data(), nodes.size() * sizeof nodes[0], 0, nullptr) != 0)

@@ -22,18 +22,26 @@ inline std::uint64_t load_bytes(const char *s, std::size_t n) noexcept
 
 } // namespace detail
 
-// A multiply-xorshift hash of the line's bytes, eight at a time. It starts
-// from 2^64 divided by the golden ratio (the constant of Fibonacci hashing);
-// the two multipliers and the final xorshift-multiply-xorshift are those of
-// the 64-bit finaliser of MurmurHash3. Only equal texts need equal hashes:
-// the pairing never depends on the values.
+// A multiplicative hash of the line's bytes, in two lanes of eight bytes
+// that run side by side (a line of a few dozen bytes is two or three steps
+// of each), then mixed into one. It starts from 2^64 divided by the golden
+// ratio (the constant of Fibonacci hashing); the two multipliers and the
+// final xorshift-multiply-xorshift are those of the 64-bit finaliser of
+// MurmurHash3. Only equal texts need equal hashes: the pairing never depends
+// on the values.
 inline std::uint32_t line_hash(const char *s, std::size_t n) noexcept
 {
+    constexpr std::uint64_t m1 = 0xff51afd7ed558ccdu, m2 = 0xc4ceb9fe1a85ec53u;
     const std::size_t length = n;
-    std::uint64_t h = 0x9e3779b97f4a7c15u ^ n;
-    for (; n >= 8; s += 8, n -= 8) {
-        h = (h ^ detail::load_bytes(s, 8)) * 0xff51afd7ed558ccdu;
-        h ^= h >> 29;
+    std::uint64_t a = 0x9e3779b97f4a7c15u ^ n, b = m2;
+    for (; n >= 16; s += 16, n -= 16) {
+        a = (a ^ detail::load_bytes(s, 8)) * m1;
+        b = (b ^ detail::load_bytes(s + 8, 8)) * m2;
+    }
+    if (n >= 8) {
+        a = (a ^ detail::load_bytes(s, 8)) * m1;
+        s += 8;
+        n -= 8;
     }
     if (n) {
         // The rest read in whole words, never byte by byte: the last eight
@@ -45,10 +53,11 @@ inline std::uint32_t line_hash(const char *s, std::size_t n) noexcept
             w = detail::load_bytes(s, 4) | detail::load_bytes(s + n - 4, 4) << 32;
         else
             w = detail::load_bytes(s, 1) | detail::load_bytes(s + n / 2, 1) << 8 | detail::load_bytes(s + n - 1, 1) << 16;
-        h = (h ^ w) * 0xc4ceb9fe1a85ec53u;
+        b = (b ^ w) * m2;
     }
+    std::uint64_t h = a ^ (b >> 32 | b << 32);
     h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdu;
+    h *= m1;
     h ^= h >> 33;
     return static_cast<std::uint32_t>(h);
 }
@@ -84,8 +93,14 @@ public:
         // after the last one paired is the likely partner. It is the first
         // of its text when no other unpaired line shares that text.
         const std::size_t at = taken_++;
-        if (guess_ && !guess_->matched && guess_->same == guess_ && same_text(*guess_, old))
-            return pair(guess_);
+        if (guess_) {
+            if (!guess_->matched && guess_->same == guess_ && same_text(*guess_, old))
+                return pair(guess_);
+            // A line or two may have gone from the list; after more, the
+            // order is lost, and the guess is dropped until a pairing.
+            if (++guess_misses_ == 2)
+                guess_ = nullptr;
+        }
 
         const std::uint32_t h = hash_ahead(old, at);
         const unsigned char t = tag(h);
@@ -142,6 +157,7 @@ private:
     {
         m->matched = true;
         guess_ = m->next;
+        guess_misses_ = 0;
         if (guess_)
             prefetch(guess_);  // read by the next take, after this line's children
         return m;
@@ -227,6 +243,7 @@ private:
     memory &mem_;
     diff_node *list_;
     diff_node *guess_ = nullptr;  // the line after the last one paired
+    unsigned guess_misses_ = 0;   // takes since that pairing
     std::size_t taken_ = 0;       // old lines taken so far
     std::size_t hashed_ = 0;      // old lines hashed ahead, in order, up to here
     const diff_node *feed_ = nullptr;  // the old line numbered hashed_
@@ -241,7 +258,7 @@ private:
 // copies nothing and stops at the first difference.
 struct compare_run {
     memory &mem;
-    node_arena *out;       // where the difference tree grows; null to judge only
+    entry_arena *out;      // where the difference tree grows; null to judge only
     bool differs = false;  // a line of one text has no partner in the other
     bool stopped = false;  // a copy could not be made: the difference ends there
 
@@ -249,9 +266,9 @@ struct compare_run {
 };
 
 // A copy of `from` carrying `mark`, with no siblings or children.
-inline diff_node *diff_node_dup(compare_run &run, const diff_node &from, char mark) noexcept
+inline diff_entry *diff_node_dup(compare_run &run, const diff_node &from, char mark) noexcept
 {
-    diff_node *n = run.out->make();
+    diff_entry *n = run.out->make();
     if (!n) {
         run.stopped = true;
         return nullptr;
@@ -265,17 +282,18 @@ inline diff_node *diff_node_dup(compare_run &run, const diff_node &from, char ma
 // A copy of the sibling list `list` with all its descendants, each carrying
 // `mark`. Copies are made in output order, so when memory runs out the
 // result is the leading part of the full copy.
-inline diff_node *diff_subtree_dup(compare_run &run, const diff_node *list, char mark) noexcept
+inline diff_entry *diff_subtree_dup(compare_run &run, const diff_node *list, char mark) noexcept
 {
-    diff_node *head = nullptr;
-    diff_node **end = &head;
+    diff_entry *head = nullptr;
+    diff_entry **end = &head;
     for (; list && !run.stopped; list = list->next) {
-        diff_node *n = diff_node_dup(run, *list, mark);
+        diff_entry *n = diff_node_dup(run, *list, mark);
         if (!n)
             break;
         *end = n;
         end = &n->next;
-        n->child = diff_subtree_dup(run, list->child, mark);
+        if (list->child)
+            n->child = diff_subtree_dup(run, list->child, mark);
     }
     return head;
 }
@@ -290,17 +308,23 @@ inline std::size_t list_length(const diff_node *list) noexcept
 
 inline constexpr std::size_t unknown_length = SIZE_MAX;
 
+// The length of a parsed line's children list, if the parse could count it.
+inline std::size_t kids_of(const diff_node &line) noexcept
+{
+    return line.kids != many_kids ? line.kids : unknown_length;
+}
+
 // The difference list of the old sibling list `olds` and the new one `news`
 // (of `news_length` lines, when known): '-' and ' ' entries in the order of
 // `olds`, then '+' entries in the order of `news`. Every entry is allocated
 // before its children, so copies are made in output order: when one fails,
 // the tree built so far is exactly the leading part of the full difference.
-inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
+inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
                                     std::size_t news_length = unknown_length) noexcept
 {
-    diff_node *head = nullptr;
-    diff_node **end = &head;
-    auto append = [&end](diff_node *n) {
+    diff_entry *head = nullptr;
+    diff_entry **end = &head;
+    auto append = [&end](diff_entry *n) {
         *end = n;
         end = &n->next;
     };
@@ -315,15 +339,15 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
                 if (!o->child && !m->child)
                     continue;
                 if (!run.out) {
-                    diff_tree_compare(run, o->child, m->child);
+                    diff_tree_compare(run, o->child, m->child, kids_of(*m));
                     continue;
                 }
                 // Made before the children are compared, as it precedes them
                 // in the output; taken back when nothing changed below.
-                diff_node *shown = diff_node_dup(run, *o, ' ');
+                diff_entry *shown = diff_node_dup(run, *o, ' ');
                 if (!shown)
                     break;
-                shown->child = diff_tree_compare(run, o->child, m->child);
+                shown->child = diff_tree_compare(run, o->child, m->child, kids_of(*m));
                 if (shown->child)
                     append(shown);
                 else
@@ -332,11 +356,12 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
                 run.differs = true;
                 if (!run.out)
                     break;
-                diff_node *gone = diff_node_dup(run, *o, '-');
+                diff_entry *gone = diff_node_dup(run, *o, '-');
                 if (!gone)
                     break;
                 append(gone);
-                gone->child = diff_subtree_dup(run, o->child, '-');
+                if (o->child)
+                    gone->child = diff_subtree_dup(run, o->child, '-');
             }
         }
     }
@@ -347,11 +372,12 @@ inline diff_node *diff_tree_compare(compare_run &run, diff_node *olds, diff_node
         run.differs = true;
         if (!run.out)
             break;
-        diff_node *added = diff_node_dup(run, *m, '+');
+        diff_entry *added = diff_node_dup(run, *m, '+');
         if (!added)
             break;
         append(added);
-        added->child = diff_subtree_dup(run, m->child, '+');
+        if (m->child)
+            added->child = diff_subtree_dup(run, m->child, '+');
     }
     return head;
 }

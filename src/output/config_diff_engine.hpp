@@ -10,7 +10,7 @@
 namespace lumo::config_diff {
 
 // Prints `list` depth first, one "    %c%s\n" line per entry.
-inline void diff_tree_print(const diff_node *list, std::FILE *to) noexcept
+inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
 {
     for (; list; list = list->next) {
         std::fputs("    ", to);
@@ -53,7 +53,7 @@ inline void copy_short(char *to, const char *from, std::size_t n) noexcept
 // Writes `list` depth first at `at`, each entry starting over the terminator
 // of the one before; returns the position of the last terminator written
 // (`at` itself when the list is empty).
-inline char *diff_tree_store(const diff_node *list, char *at) noexcept
+inline char *diff_tree_store(const diff_entry *list, char *at) noexcept
 {
     for (; list; list = list->next) {
         static constexpr char lead[] = "\n            ";  // a newline, twelve spaces
@@ -64,7 +64,8 @@ inline char *diff_tree_store(const diff_node *list, char *at) noexcept
         detail::copy_short(at, list->text, len);
         at += len;
         *at = '\0';
-        at = diff_tree_store(list->child, at);
+        if (list->child)
+            at = diff_tree_store(list->child, at);
     }
     return at;
 }
@@ -88,7 +89,7 @@ void with_difference(memory &mem, const char *old_text, const char *new_text, Us
     parsed_tree old_tree(mem), new_tree(mem);
     diff_text_to_tree(old_tree, old_text);
     diff_text_to_tree(new_tree, new_text);
-    node_arena difference(mem);
+    entry_arena difference(mem);
     compare_run run{mem, &difference};
     use(diff_tree_compare(run, old_tree.top, new_tree.top, new_tree.top_length));
 }
@@ -97,14 +98,14 @@ void with_difference(memory &mem, const char *old_text, const char *new_text, Us
 
 inline void diff_print(memory &mem, const char *old_text, const char *new_text, std::FILE *to) noexcept
 {
-    detail::with_difference(mem, old_text, new_text, [to](const diff_node *d) { diff_tree_print(d, to); });
+    detail::with_difference(mem, old_text, new_text, [to](const diff_entry *d) { diff_tree_print(d, to); });
 }
 
 inline void diff_store(memory &mem, const char *old_text, const char *new_text, char *out) noexcept
 {
     if (!out)
         return;
-    detail::with_difference(mem, old_text, new_text, [out](const diff_node *d) { diff_tree_store(d, out); });
+    detail::with_difference(mem, old_text, new_text, [out](const diff_entry *d) { diff_tree_store(d, out); });
 }
 
 // 1 when the texts have no difference. Needs no copies, so running out of

@@ -24,6 +24,22 @@ struct diff_node {
     std::uint32_t len;   // bytes of text, or long_line
     char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
     bool matched;        // a new-text line already paired or reported as added
+    std::uint16_t kids;  // lines in `child` of a parsed line, or many_kids when that many or more
+};
+
+// `kids` of a line with so many children that they must be counted.
+inline constexpr std::uint16_t many_kids = UINT16_MAX;
+
+// One line of a difference: a line of either text with its mark. It points
+// to the text as the parsed line does, and has no more than a difference
+// needs, so that the difference tree, as large as both texts when they
+// share nothing, takes a fifth less memory than their parsed trees.
+struct diff_entry {
+    diff_entry *next;    // next sibling; null at the end of the list
+    diff_entry *child;   // first child; null without children
+    const char *text;    // the line without its newline; not terminated
+    std::uint32_t len;   // bytes of text, or long_line
+    char mark;           // ' ', '-' or '+'
 };
 
 // `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
@@ -63,27 +79,29 @@ struct memory {
     }
 };
 
-// Lines of one tree, carved from chunks and released all at once when the
-// arena goes, so a tree costs no allocation per line and cannot leak one.
-class node_arena {
+// Lines of one tree (Node: Node or diff_entry), carved from chunks and
+// released all at once when the arena goes, so a tree costs no allocation
+// per line and cannot leak one.
+template <class Node>
+class arena {
 public:
-    explicit node_arena(memory &mem) noexcept : mem_(mem), next_bytes_(mem.first_chunk) {}
-    ~node_arena() { release(); }
-    node_arena(const node_arena &) = delete;
-    node_arena &operator=(const node_arena &) = delete;
+    explicit arena(memory &mem) noexcept : mem_(mem), next_bytes_(mem.first_chunk) {}
+    ~arena() { release(); }
+    arena(const arena &) = delete;
+    arena &operator=(const arena &) = delete;
 
     // A zeroed line; null when memory ran out.
-    diff_node *make() noexcept
+    Node *make() noexcept
     {
         if (cur_ == end_ && !grow())
             return nullptr;
-        diff_node *n = new (cur_++) diff_node{};
+        Node *n = new (cur_++) Node{};
         return n;
     }
 
     // Takes back `n` if it is the latest line made; otherwise it simply stays
     // unused until the arena goes.
-    void give_back(diff_node *n) noexcept
+    void give_back(Node *n) noexcept
     {
         if (n + 1 == cur_)
             --cur_;
@@ -107,17 +125,17 @@ private:
         std::size_t bytes;
     };
     static constexpr std::size_t header =
-        (sizeof(chunk) + alignof(diff_node) - 1) / alignof(diff_node) * alignof(diff_node);
+        (sizeof(chunk) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
 
     bool grow() noexcept
     {
-        const std::size_t count = std::max<std::size_t>(1, next_bytes_ / sizeof(diff_node));
-        const std::size_t bytes = header + count * sizeof(diff_node);
+        const std::size_t count = std::max<std::size_t>(1, next_bytes_ / sizeof(Node));
+        const std::size_t bytes = header + count * sizeof(Node);
         void *p = mem_.take(bytes);
         if (!p)
             return false;
         last_ = new (p) chunk{last_, bytes};
-        cur_ = reinterpret_cast<diff_node *>(static_cast<char *>(p) + header);
+        cur_ = reinterpret_cast<Node *>(static_cast<char *>(p) + header);
         end_ = cur_ + count;
         next_bytes_ = std::min(next_bytes_ * 2, std::max(mem_.max_chunk, mem_.first_chunk));
         return true;
@@ -125,9 +143,12 @@ private:
 
     memory &mem_;
     chunk *last_ = nullptr;
-    diff_node *cur_ = nullptr;
-    diff_node *end_ = nullptr;
+    Node *cur_ = nullptr;
+    Node *end_ = nullptr;
     std::size_t next_bytes_;
 };
+
+using node_arena = arena<diff_node>;
+using entry_arena = arena<diff_entry>;
 
 } // namespace lumo::config_diff

@@ -19,7 +19,8 @@ struct parsed_tree {
     bool cut = false;          // memory ran out: the tree holds the lines before
 };
 
-inline std::size_t text_len(const diff_node &n) noexcept
+template <class Line>
+std::size_t text_len(const Line &n) noexcept
 {
     return n.len != long_line ? n.len : static_cast<std::size_t>(std::strchr(n.text, '\n') - n.text);
 }
@@ -59,10 +60,11 @@ inline int line_level(const char *line) noexcept
 
 } // namespace detail
 
-// Appends the complete lines of `text` (null: none) to `tree`. Lines are
-// appended through end pointers of the three lists that can grow: the top
-// level, the children of the current top-level line and the children of the
-// current second-level line.
+// Appends the complete lines of `text` (null: none) to `tree`. Three lists
+// can grow, each through the end pointer in `tail`: [0] the top level, [1]
+// the children of the current top-level line, [2] the children of the
+// current line taking the deeper lines; `holder` names the lines whose
+// children lists [1] and [2] are.
 //
 // A line whose parent is missing moves up: a second-level line before any
 // top-level line goes to the top level, a deeper line with no second-level
@@ -74,11 +76,8 @@ inline void diff_text_to_tree(parsed_tree &tree, const char *text) noexcept
 {
     if (!text)
         return;
-    diff_node **top_end = &tree.top;
-    diff_node *top = nullptr;              // current top-level line
-    diff_node **top_kids_end = nullptr;
-    diff_node *second = nullptr;           // current line taking the deeper lines
-    diff_node **second_kids_end = nullptr;
+    diff_node **tail[3] = {&tree.top, nullptr, nullptr};
+    diff_node *holder[3] = {nullptr, nullptr, nullptr};
 
     for (const char *p = text;;) {
         const char *nl = std::strchr(p, '\n');
@@ -90,10 +89,7 @@ inline void diff_text_to_tree(parsed_tree &tree, const char *text) noexcept
         if (detail::blank(line, len))
             continue;
         const int level = detail::line_level(line);
-        diff_node ***end = level == 1 || !top ? &top_end : &top_kids_end;
-        if (level == 3 && second)
-            end = &second_kids_end;
-        const int place = end == &top_end ? 0 : end == &top_kids_end ? 1 : 2;
+        const int place = level == 3 && holder[2] ? 2 : level == 1 || !holder[1] ? 0 : 1;
         diff_node *n = tree.lines[place].make();
         if (!n) {
             tree.cut = true;
@@ -101,17 +97,19 @@ inline void diff_text_to_tree(parsed_tree &tree, const char *text) noexcept
         }
         n->text = line;
         n->len = len < long_line ? static_cast<std::uint32_t>(len) : long_line;
-        **end = n;
-        *end = &n->next;
+        *tail[place] = n;
+        tail[place] = &n->next;
         if (place == 0)
             ++tree.top_length;
+        else if (holder[place]->kids != many_kids)
+            ++holder[place]->kids;
         if (level == 1) {
-            top = n;
-            top_kids_end = &n->child;
-            second = nullptr;
+            holder[1] = n;
+            tail[1] = &n->child;
+            holder[2] = nullptr;
         } else if (level == 2) {
-            second = n;
-            second_kids_end = &n->child;
+            holder[2] = n;
+            tail[2] = &n->child;
         }
     }
 }

@@ -106,61 +106,64 @@ private:
     std::size_t capacity_ = inline_count;
 };
 
-// The plain walk: every path followed, as the check was first written, and
-// as fast. Each level of the path is an instance of its own, so the
-// compiler lays out the whole walk at once. Only nodes with several child
+// The plain walk: every path followed, as the check was first written, at
+// about its speed. Each level of the path is an instance of its own, so the
+// compiler lays out the whole walk at once, and a start at depth 0 tests
+// the limit when compiled. Only nodes with several child
 // entries (forks) count towards the sharing bound: paths multiply only at
 // forks, and every other visit is one of at most LUMO_TREE_MAX_CHILDREN
 // below a fork's visit or on a chain of at most LUMO_TREE_MAX_DEPTH nodes
 // hanging from it.
 enum class plain_outcome { fine, failed, handed_over };
 
-template <bool Owned>
-class plain_walk {
-public:
-    // A start at `depth` 0 or more.
-    plain_walk(const array_tree_node *image, int depth) noexcept
-        : image_(image), last_level_(static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth))
-    {
-    }
-
-    plain_outcome run(std::uint16_t start) noexcept { return walk<0>(start); }
-
-private:
-    template <unsigned Level>
-    plain_outcome walk(std::uint16_t node) noexcept
-    {
-        if constexpr (Level > LUMO_TREE_MAX_DEPTH) {
-            (void)node;
-            return plain_outcome::failed;
-        } else {
-            if (Level > last_level_)
-                return plain_outcome::failed;
-            const array_tree_node &n = image_[node];
-            const unsigned entries = num_children(n);
-            if (entries == 0)
-                return plain_outcome::fine;
-            if (entries > 1) {
-                reachable_ = std::max(reachable_, node + 1u);
-                if (++fork_visits_ > sharing_factor * reachable_)
-                    return plain_outcome::handed_over;
-            }
-            [[maybe_unused]] const decoded_mask<32> links = Owned ? link_mask(n) : decoded_mask<32>{};
-            for (unsigned i = 0; i < entries; ++i) {
-                if (Owned && is_link(links, i))
-                    continue;
-                if (const plain_outcome below = walk<Level + 1>(child(n, i)); below != plain_outcome::fine)
-                    return below;
-            }
-            return plain_outcome::fine;
-        }
-    }
-
-    const array_tree_node *image_;
-    unsigned last_level_;               // the deepest level below the start a node may be visited on
-    std::uint64_t fork_visits_ = 0;
-    std::uint32_t reachable_ = 0;       // distinct forks the visits can have reached, at most
+// Visits of forks so far, and the most distinct forks they can have reached.
+struct fork_count {
+    std::uint64_t visits = 0;
+    std::uint32_t reachable = 0;
 };
+
+// The walk from `node` on `Level` below the start. From a start at depth 0
+// the limit is known when compiled (FromZero); else a node may be visited
+// on levels up to `last_level`.
+template <bool Owned, bool FromZero, unsigned Level>
+plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
+                         fork_count &forks) noexcept
+{
+    if constexpr (Level > LUMO_TREE_MAX_DEPTH) {
+        (void)image, (void)node, (void)last_level, (void)forks;
+        return plain_outcome::failed;
+    } else {
+        if (!FromZero && Level > last_level)
+            return plain_outcome::failed;
+        const array_tree_node &n = image[node];
+        const unsigned entries = num_children(n);
+        if (entries == 0)
+            return plain_outcome::fine;
+        if (entries > 1) {
+            forks.reachable = std::max(forks.reachable, node + 1u);
+            if (++forks.visits > sharing_factor * forks.reachable)
+                return plain_outcome::handed_over;
+        }
+        [[maybe_unused]] const decoded_mask<32> links = Owned ? link_mask(n) : decoded_mask<32>{};
+        for (unsigned i = 0; i < entries; ++i) {
+            if (Owned && is_link(links, i))
+                continue;
+            const plain_outcome below = plain_walk<Owned, FromZero, Level + 1>(image, child(n, i), last_level, forks);
+            if (below != plain_outcome::fine)
+                return below;
+        }
+        return plain_outcome::fine;
+    }
+}
+
+template <bool Owned>
+plain_outcome plain_walk_from(const array_tree_node *image, std::uint16_t start, int depth) noexcept
+{
+    fork_count forks;
+    if (depth == 0)
+        return plain_walk<Owned, true, 0>(image, start, LUMO_TREE_MAX_DEPTH, forks);
+    return plain_walk<Owned, false, 0>(image, start, static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth), forks);
+}
 
 // The remembering search from `start`: each node is explored once, and the
 // longest path below it kept. Kept out of line, so the plain walk's callers
@@ -218,7 +221,7 @@ path_result search(const array_tree_node *image, std::uint16_t start, int depth,
 {
     // From a negative depth only remembering bounds the path.
     if (depth >= 0) {
-        switch (plain_walk<Owned>(image, depth).run(start)) {
+        switch (plain_walk_from<Owned>(image, start, depth)) {
         case plain_outcome::fine:
             return {};
         case plain_outcome::failed:

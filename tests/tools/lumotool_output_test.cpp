@@ -195,9 +195,18 @@ json parsed(const run_result &r)
     }
 }
 
-json entry(const char *mark, const char *text, json children = json::array())
+// The children come as a list of entries: a braced single json would be
+// copied as it is by one compiler and wrapped in an array by another.
+json entry(const char *mark, const char *text, std::initializer_list<json> children = {})
 {
-    return {{"mark", mark}, {"text", text}, {"children", std::move(children)}};
+    json list = json::array();
+    for (const json &c : children)
+        list.push_back(c);
+    json e = json::object();
+    e["mark"] = mark;
+    e["text"] = text;
+    e["children"] = std::move(list);
+    return e;
 }
 
 TEST_F(LumotoolOutput, DiffJsonIsTheTreeOfDifferences)

@@ -3,6 +3,7 @@
 
 #include "files.hpp"
 #include "support/fixed_paths.hpp"
+#include "support/unique_fd.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,27 +50,11 @@ bool prepare_in_place(std::size_t size, int root, loaded_tree &out, std::string 
     return true;
 }
 
-class fd_holder {
-public:
-    explicit fd_holder(int fd) : fd_(fd) {}
-    fd_holder(const fd_holder &) = delete;
-    fd_holder &operator=(const fd_holder &) = delete;
-    ~fd_holder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // A regular file straight into the image's storage; 1 done, 0 not a regular
 // file (read it as any other input), -1 failed with `error` set.
 int read_regular_file(const std::string &path, loaded_tree &out, std::size_t &size, std::string &error)
 {
-    fd_holder fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const lumo::unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;

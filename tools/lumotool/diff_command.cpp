@@ -99,7 +99,13 @@ void print_json_tree(const std::string &printed)
     for (const diff_line &l : read_printed_diff(printed)) {
         lists.resize(static_cast<std::size_t>(l.depth) + 1);
         json &list = *lists.back();
-        list.push_back({{"mark", std::string(1, l.mark)}, {"text", l.text}, {"children", json::array()}});
+        // Built member by member: a braced list holding json::array() is
+        // read as an object or an array depending on the compiler.
+        json line = json::object();
+        line["mark"] = std::string(1, l.mark);
+        line["text"] = l.text;
+        line["children"] = json::array();
+        list.push_back(std::move(line));
         lists.push_back(&list.back()["children"]);
     }
     print_json({{"same", differences.empty()}, {"differences", std::move(differences)}});

@@ -51,6 +51,21 @@ bool read_all(int fd, std::string &out, std::string &error)
     return true;
 }
 
+// A file with no name that goes away with its last descriptor: in memory
+// where the kernel offers that (Linux 3.17 on), else an unlinked temporary file.
+int anonymous_file()
+{
+    const int fd = ::memfd_create("lumotool-output", MFD_CLOEXEC);
+    if (fd >= 0 || errno != ENOSYS)
+        return fd;
+    std::FILE *file = std::tmpfile();
+    if (!file)
+        return -1;
+    const int copy = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 3);
+    std::fclose(file);
+    return copy;
+}
+
 } // namespace
 
 bool capture_stdout(const std::function<void()> &print, std::string &printed, std::string &error)
@@ -59,7 +74,7 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
         error = failed("cannot write");
         return false;
     }
-    lumo::unique_fd memory(::memfd_create("lumotool-output", MFD_CLOEXEC));
+    lumo::unique_fd memory(anonymous_file());
     if (memory.get() < 0) {
         error = failed("cannot make room for the output");
         return false;
