@@ -2,6 +2,7 @@
 // prompts of the modes and the caret under the prompt; and notices written
 // to a terminal that the test owns.
 #include "lumosh/lumosh_run.hpp"
+#include "support/text_cat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
     pty.send("show bogus\r");
     const std::string caret = pty.read_until("switch# ");
     // The caret stands under the word, past the prompt.
-    EXPECT_NE(caret.find("\n" + std::string(8 + 5, ' ') + "^\r\n% Invalid input detected at '^' marker."),
+    EXPECT_NE(caret.find(lumo::test::cat("\n", std::string(8 + 5, ' '), "^\r\n% Invalid input detected at '^' marker.")),
               std::string::npos)
         << caret;
     pty.send("conf t\r");

@@ -90,7 +90,7 @@ extern "C" int execv(const char *path, char *const argv[]) noexcept
     _exit(armed.value);
 }
 
-namespace fake_exec {
+namespace lumo::test::fake_exec {
 
 void arm(const std::string &dir, const plan &p)
 {
@@ -128,4 +128,4 @@ std::vector<started> programs()
 
 std::string stdin_seen() { return lumo::test::read_file(stdin_path); }
 
-} // namespace fake_exec
+} // namespace lumo::test::fake_exec

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fake_exec {
+namespace lumo::test::fake_exec {
 
 enum class ending { exit_code, signal, cannot_start, sleep_then_exit };
 
@@ -31,4 +31,7 @@ std::vector<started> programs();
 // What the last program read on standard input.
 std::string stdin_seen();
 
-} // namespace fake_exec
+} // namespace lumo::test::fake_exec
+
+// The tests call it by its short name.
+namespace fake_exec = lumo::test::fake_exec;

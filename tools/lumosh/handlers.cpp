@@ -2,19 +2,18 @@
 #include "handlers.hpp"
 
 #include "files.hpp"
+#include "line_reader.hpp"
 #include "stdout_capture.hpp"
 
+#include <strings.h>
+
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <functional>
 
 #ifndef LUMOSH_VERSION
 #define LUMOSH_VERSION "unknown"
-#endif
-#ifndef LUMOSH_LINE_EDITING
-#define LUMOSH_LINE_EDITING 0
 #endif
 
 namespace lumosh {
@@ -101,7 +100,7 @@ int show_clock(shell_state &, const command_call &)
 int show_version(shell_state &, const command_call &)
 {
     return lumo_buf_printf("lumosh %s, line editing %s\n", LUMOSH_VERSION,
-                           LUMOSH_LINE_EDITING ? "built in (libedit)" : "not built in") < 0;
+                           line_editing_built_in() ? "built in (libedit)" : "not built in") < 0;
 }
 
 int show_users(shell_state &s, const command_call &)

@@ -1,6 +1,5 @@
 // lumosh: a command shell on a tree image, served by liblumoboot.
 #include "files.hpp"
-#include "handlers.hpp"
 #include "line_reader.hpp"
 #include "options.hpp"
 #include "shell.hpp"
@@ -12,6 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
