@@ -24,10 +24,10 @@ struct lex_case {
     const char *dump; // what print_pinfo_arg prints after "Token id: 0 ", or null: refused
 };
 
-std::string dump_of(const param_spec &spec, const value_record &v, const lex_result &r)
+std::string dump_of(const param_fields &param, const value_record &v, const lex_result &r)
 {
     pinfo_arg arg{};
-    populate_param_arg(&arg, 0, lumo_get_param_type_from_mask(spec.type, 0), spec.intf_mask,
+    populate_param_arg(&arg, 0, lumo_get_param_type_from_mask(param.type, 0), param.intf_mask,
                        const_cast<value_record *>(&v));
     arg.addr_type = r.addr_type;
     std::string s = lumo::test::printed([&] { print_pinfo_arg(&arg); });
@@ -38,21 +38,21 @@ std::string dump_of(const param_spec &spec, const value_record &v, const lex_res
 void run(const std::vector<lex_case> &cases)
 {
     for (const lex_case &c : cases) {
-        param_spec spec;
-        spec.type = c.type;
-        spec.min = c.min;
-        spec.max = c.max;
-        spec.subtype = c.subtype;
-        spec.intf_mask = c.mask;
+        param_fields param;
+        param.type = c.type;
+        param.min = c.min;
+        param.max = c.max;
+        param.subtype = c.subtype;
+        param.intf_mask = c.mask;
         value_record v;
         std::memset(&v, 0xA5, sizeof v); // a lexer must write all it owns
-        const lex_result r = lex_value(spec, c.text, v);
+        const lex_result r = lex_value(param, c.text, v);
         if (!c.dump) {
             EXPECT_FALSE(r.accepted) << c.name << ": " << c.text;
             continue;
         }
         ASSERT_TRUE(r.accepted) << c.name << ": " << c.text;
-        EXPECT_EQ(dump_of(spec, v, r), c.dump) << c.name << ": " << c.text;
+        EXPECT_EQ(dump_of(param, v, r), c.dump) << c.name << ": " << c.text;
     }
 }
 
@@ -103,18 +103,18 @@ TEST(Lexers, MultiRangeCapacity)
     for (int i = 1; i <= LUMO_MULTI_RANGE_MAX_PAIRS; ++i)
         fits += lumo::test::cat(i > 1 ? "," : "", std::to_string(i));
     over = fits + ",100";
-    param_spec spec;
-    spec.type = TYPE_INT_MULTI_RANGE;
-    spec.min = 1;
-    spec.max = 1000;
+    param_fields param;
+    param.type = TYPE_INT_MULTI_RANGE;
+    param.min = 1;
+    param.max = 1000;
     value_record v;
-    ASSERT_TRUE(lex_value(spec, fits, v).accepted);
+    ASSERT_TRUE(lex_value(param, fits, v).accepted);
     EXPECT_EQ(v.int_multi.count, static_cast<std::uint32_t>(LUMO_MULTI_RANGE_MAX_PAIRS));
-    EXPECT_FALSE(lex_value(spec, over, v).accepted);
-    spec.type = TYPE_HEX_MULTI_RANGE;
-    EXPECT_FALSE(lex_value(spec, over, v).accepted);
-    spec.type = TYPE_VSAN_MULTI_RANGE;
-    EXPECT_FALSE(lex_value(spec, over, v).accepted);
+    EXPECT_FALSE(lex_value(param, over, v).accepted);
+    param.type = TYPE_HEX_MULTI_RANGE;
+    EXPECT_FALSE(lex_value(param, over, v).accepted);
+    param.type = TYPE_VSAN_MULTI_RANGE;
+    EXPECT_FALSE(lex_value(param, over, v).accepted);
 }
 
 TEST(Lexers, Vsans)
@@ -155,12 +155,12 @@ TEST(Lexers, Addresses)
         {"inet name host", TYPE_INET_NAME, 0, 0, 0, 0, "srv-1.example", "INET name: srv-1.example"},
         {"inet name bad", TYPE_INET_NAME, 0, 0, 0, 0, "-bad", nullptr},
     });
-    param_spec spec;
-    spec.type = TYPE_IPV4;
+    param_fields param;
+    param.type = TYPE_IPV4;
     value_record v;
-    ASSERT_TRUE(lex_value(spec, "10.0.0.0/8", v).accepted);
+    ASSERT_TRUE(lex_value(param, "10.0.0.0/8", v).accepted);
     EXPECT_EQ(v.inet.prefix_len, 8);
-    ASSERT_TRUE(lex_value(spec, "10.0.0.1", v).accepted);
+    ASSERT_TRUE(lex_value(param, "10.0.0.1", v).accepted);
     EXPECT_EQ(v.inet.prefix_len, 32);
     EXPECT_EQ(v.inet.family, LUMO_INET_FAMILY_IPV4);
 }
@@ -198,14 +198,14 @@ TEST(Lexers, InterfaceRangeCapacity)
     std::string fits;
     for (int i = 1; i <= LUMO_INTF_RANGE_PAIRS; ++i)
         fits += lumo::test::cat(i > 1 ? "," : "", "fc1/", std::to_string(i));
-    param_spec spec;
-    spec.type = TYPE_INTERFACE_RANGE;
-    spec.intf_mask = 0x1;
+    param_fields param;
+    param.type = TYPE_INTERFACE_RANGE;
+    param.intf_mask = 0x1;
     value_record v;
-    ASSERT_TRUE(lex_value(spec, fits, v).accepted);
+    ASSERT_TRUE(lex_value(param, fits, v).accepted);
     EXPECT_EQ(v.ifx_range.count, static_cast<std::uint32_t>(LUMO_INTF_RANGE_PAIRS));
     EXPECT_EQ(v.ifx_range.range[64].first, IFX_PORT_INDEX(IFX_TYPE_FC, 1, 65));
-    EXPECT_FALSE(lex_value(spec, fits + ",fc1/99", v).accepted);
+    EXPECT_FALSE(lex_value(param, fits + ",fc1/99", v).accepted);
 }
 
 TEST(Lexers, HardwareIdentifiers)
@@ -267,14 +267,14 @@ TEST(Lexers, TextsNamesAndCommunities)
         {"none", TYPE_NONE, 0, 0, 0, 0, "x", nullptr},
         {"unknown code", 0x40800001u, 0, 0, 0, 0, "x", nullptr},
     });
-    param_spec spec;
-    spec.type = TYPE_STRING;
+    param_fields param;
+    param.type = TYPE_STRING;
     value_record v;
-    ASSERT_TRUE(lex_value(spec, longest, v).accepted);
+    ASSERT_TRUE(lex_value(param, longest, v).accepted);
     EXPECT_EQ(std::string(v.text), longest);
-    spec.type = TYPE_DNS_NAME;
-    EXPECT_TRUE(lex_value(spec, std::string(63, 'a'), v).accepted);
-    EXPECT_FALSE(lex_value(spec, "", v).accepted);
+    param.type = TYPE_DNS_NAME;
+    EXPECT_TRUE(lex_value(param, std::string(63, 'a'), v).accepted);
+    EXPECT_FALSE(lex_value(param, "", v).accepted);
 }
 
 TEST(Lexers, Uris)
@@ -286,12 +286,12 @@ TEST(Lexers, Uris)
         {"stray bracket", TYPE_URI, 1, 0, 0, 0, "ftp://[::1/x", nullptr},
         {"host longer than the field", TYPE_URI, 1, 0, 0, 0, "ftp://" + std::string(65, 'h') + "/x", nullptr},
     });
-    param_spec spec;
-    spec.type = TYPE_URI;
+    param_fields param;
+    param.type = TYPE_URI;
     value_record v;
-    ASSERT_TRUE(lex_value(spec, "ftp://" + std::string(64, 'h') + "/x", v).accepted);
+    ASSERT_TRUE(lex_value(param, "ftp://" + std::string(64, 'h') + "/x", v).accepted);
     EXPECT_EQ(std::string(v.uri.server), std::string(64, 'h'));
-    ASSERT_TRUE(lex_value(spec, "ftp://u:secret@h/x", v).accepted);
+    ASSERT_TRUE(lex_value(param, "ftp://u:secret@h/x", v).accepted);
     EXPECT_STREQ(v.uri.password, "secret");
 }
 

@@ -51,16 +51,16 @@ position locate(const tree_view &view, node_id start, std::string_view line)
     pos.at_start = m.path().empty() && !m.no_flag();
     pos.terminal = m.status() == match_status::complete;
     if (!m.path().empty() && m.path().back().param >= 0) {
-        const param_spec spec = view.param(m.path().back().node, static_cast<unsigned>(m.path().back().param));
-        pos.line_taken = takes_rest_of_line(spec.type);
+        const param_fields param = view.param(m.path().back().node, static_cast<unsigned>(m.path().back().param));
+        pos.line_taken = takes_rest_of_line(param.type);
     }
     return pos;
 }
 
 std::string param_help(const tree_view &view, node_id n)
 {
-    const param_spec spec = view.param(n, 0);
-    return std::string(spec.help.empty() ? view.help(n) : spec.help);
+    const param_fields param = view.param(n, 0);
+    return std::string(param.help.empty() ? view.help(n) : param.help);
 }
 
 } // namespace

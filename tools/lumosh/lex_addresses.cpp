@@ -50,9 +50,9 @@ bool read_inet(std::uint32_t family, std::string_view text, struct inet_addr &ou
 
 } // namespace
 
-lex_result lex_address(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_address(const param_fields &param, std::string_view text, value_record &out)
 {
-    switch (spec.type) {
+    switch (param.type) {
     case TYPE_IP: {
         unsigned char b[4];
         if (!to_bytes(AF_INET, text, b))

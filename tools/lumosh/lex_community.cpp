@@ -4,10 +4,10 @@
 
 namespace lumosh {
 
-lex_result lex_community(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_community(const param_fields &param, std::string_view text, value_record &out)
 {
     const std::size_t colon = text.find(':');
-    if (spec.type != TYPE_COMMUNITY || colon == std::string_view::npos)
+    if (param.type != TYPE_COMMUNITY || colon == std::string_view::npos)
         return {};
     const auto first = read_unsigned(text.substr(0, colon), 10);
     const auto second = read_unsigned(text.substr(colon + 1), 10);

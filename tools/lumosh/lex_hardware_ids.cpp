@@ -94,10 +94,10 @@ bool read_guid(std::string_view s, guid &out)
 
 } // namespace
 
-lex_result lex_hardware_id(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_hardware_id(const param_fields &param, std::string_view text, value_record &out)
 {
     unsigned char b[8]{};
-    switch (spec.type) {
+    switch (param.type) {
     case TYPE_MAC:
         if (!read_mac(text, b))
             return {};

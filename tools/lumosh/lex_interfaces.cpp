@@ -106,23 +106,23 @@ std::optional<interface_run> read_item(std::string_view s, std::uint64_t mask, b
 
 } // namespace
 
-lex_result lex_interface(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_interface(const param_fields &param, std::string_view text, value_record &out)
 {
-    if (spec.type == TYPE_INTERFACE) {
-        const auto run = read_item(text, spec.intf_mask, false);
+    if (param.type == TYPE_INTERFACE) {
+        const auto run = read_item(text, param.intf_mask, false);
         if (!run)
             return {};
         populate_intf(&out.ifx, run->first);
         return {true};
     }
-    if (spec.type != TYPE_INTERFACE_RANGE)
+    if (param.type != TYPE_INTERFACE_RANGE)
         return {};
 
     intf_range r{};
     std::uint32_t count = 0;
     while (true) {
         const std::size_t comma = text.find(',');
-        const auto run = read_item(text.substr(0, comma), spec.intf_mask, true);
+        const auto run = read_item(text.substr(0, comma), param.intf_mask, true);
         if (!run || count == LUMO_INTF_RANGE_PAIRS)
             return {};
         populate_intf_range(&r, count++, run->first, run->last);

@@ -59,12 +59,12 @@ lex_result lex_bounded(number_shape shape, bool hex, const int_bounds &bounds, s
     return {};
 }
 
-lex_result lex_number(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_number(const param_fields &param, std::string_view text, value_record &out)
 {
-    const auto bounds = accepted_bounds(spec);
+    const auto bounds = accepted_bounds(param);
     if (!bounds)
         return {};
-    switch (spec.type) {
+    switch (param.type) {
     case TYPE_INT:
         return lex_bounded(number_shape::single, false, *bounds, text, out);
     case TYPE_INT_RANGE:

@@ -52,11 +52,11 @@ bool is_user_at_host(std::string_view s)
 
 } // namespace
 
-lex_result lex_text(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_text(const param_fields &param, std::string_view text, value_record &out)
 {
-    switch (spec.type) {
+    switch (param.type) {
     case TYPE_STRING:
-        if (spec.min != 0 && text.size() > spec.min)
+        if (param.min != 0 && text.size() > param.min)
             return {};
         return {store_text(text, out)};
     case TYPE_LINE:

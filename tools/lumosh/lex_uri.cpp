@@ -40,9 +40,9 @@ bool components_fit(const char *text)
 
 } // namespace
 
-lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_uri(const param_fields &param, std::string_view text, value_record &out)
 {
-    if (spec.type != TYPE_URI || text.size() >= text_value_size || !is_printable_text(text))
+    if (param.type != TYPE_URI || text.size() >= text_value_size || !is_printable_text(text))
         return {};
     char buf[text_value_size];
     std::memcpy(buf, text.data(), text.size());

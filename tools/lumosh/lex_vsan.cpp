@@ -13,11 +13,11 @@ namespace {
 
 constexpr int_bounds vsan_numbers{1, 4094};
 
-std::optional<int_bounds> vsan_bounds(const param_spec &spec)
+std::optional<int_bounds> vsan_bounds(const param_fields &param)
 {
-    if (spec.type != TYPE_VSAN_MULTI_RANGE || (spec.subtype == 0 && spec.min == 0 && spec.max == 0))
+    if (param.type != TYPE_VSAN_MULTI_RANGE || (param.subtype == 0 && param.min == 0 && param.max == 0))
         return vsan_numbers;
-    const auto b = accepted_bounds(spec);
+    const auto b = accepted_bounds(param);
     if (!b)
         return std::nullopt;
     return int_bounds{std::max(b->low, vsan_numbers.low), std::min(b->high, vsan_numbers.high)};
@@ -25,12 +25,12 @@ std::optional<int_bounds> vsan_bounds(const param_spec &spec)
 
 } // namespace
 
-lex_result lex_vsan(const param_spec &spec, std::string_view text, value_record &out)
+lex_result lex_vsan(const param_fields &param, std::string_view text, value_record &out)
 {
-    const auto bounds = vsan_bounds(spec);
+    const auto bounds = vsan_bounds(param);
     if (!bounds)
         return {};
-    switch (spec.type) {
+    switch (param.type) {
     case TYPE_VSAN:
         return lex_bounded(number_shape::single, false, *bounds, text, out);
     case TYPE_VSAN_RANGE:

@@ -28,8 +28,8 @@ struct lex_result {
     std::uint32_t addr_type = 0; // TYPE_IPV4_OR_V6: TYPE_IPV4 or TYPE_IPV6 given
 };
 
-// Lexes `text` for parameter `spec` into `out`.
-lex_result lex_value(const param_spec &spec, std::string_view text, value_record &out);
+// Lexes `text` for parameter `param` into `out`.
+lex_result lex_value(const param_fields &param, std::string_view text, value_record &out);
 
 // True for type codes whose value is the rest of the line (TYPE_LINE).
 constexpr bool takes_rest_of_line(std::uint32_t type) { return type == TYPE_LINE; }
@@ -42,7 +42,7 @@ struct int_bounds {
 // The bounds a range parameter accepts: min..max (read signed for the integer
 // and VSAN kinds, unsigned for the hex kinds), or the subtype's range; none
 // for an unknown subtype.
-std::optional<int_bounds> accepted_bounds(const param_spec &spec);
+std::optional<int_bounds> accepted_bounds(const param_fields &param);
 // Ranges the shell knows by subtype number.
 std::optional<int_bounds> subtype_range(std::int32_t subtype);
 
@@ -53,13 +53,13 @@ lex_result lex_bounded(number_shape shape, bool hex, const int_bounds &bounds, s
                        value_record &out);
 
 // Family lexers (one file each).
-lex_result lex_number(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_vsan(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_address(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_interface(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_hardware_id(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_text(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_uri(const param_spec &spec, std::string_view text, value_record &out);
-lex_result lex_community(const param_spec &spec, std::string_view text, value_record &out);
+lex_result lex_number(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_vsan(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_address(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_interface(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_hardware_id(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_text(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_uri(const param_fields &param, std::string_view text, value_record &out);
+lex_result lex_community(const param_fields &param, std::string_view text, value_record &out);
 
 } // namespace lumosh

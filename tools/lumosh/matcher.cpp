@@ -182,9 +182,9 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
             value_record &slot = out.values_.emplace_back();
             for (node_id p : view.parameters(cur)) {
                 for (unsigned k = 0; k < view.num_params(p) && !chosen; ++k) {
-                    const param_spec spec = view.param(p, k);
-                    const bool whole = takes_rest_of_line(spec.type);
-                    lexed = lex_value(spec, whole ? rest_of_line(line, tokens, i) : word, slot);
+                    const param_fields param = view.param(p, k);
+                    const bool whole = takes_rest_of_line(param.type);
+                    lexed = lex_value(param, whole ? rest_of_line(line, tokens, i) : word, slot);
                     if (lexed.accepted) {
                         chosen = p;
                         chosen_param = static_cast<int>(k);
@@ -216,10 +216,10 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
         if (chosen_param >= 0) {
             step.value = static_cast<int>(out.values_.size() - 1);
             out.addr_types_.push_back(lexed.addr_type);
-            const param_spec spec = view.param(*chosen, static_cast<unsigned>(chosen_param));
+            const param_fields param = view.param(*chosen, static_cast<unsigned>(chosen_param));
             if (rest)
                 out.command_text_.append(rest_of_line(line, tokens, i));
-            else if (spec.type == TYPE_URI)
+            else if (param.type == TYPE_URI)
                 append_value_text(out.command_text_, masked_uri_word(word, out.values_.back().uri));
             else
                 append_value_text(out.command_text_, word);
@@ -290,11 +290,11 @@ int matched_line::fill_pinfo(const tree_view &view, const command_context &conte
     for (const match_step &step : path_) {
         if (step.param < 0)
             continue;
-        const param_spec spec = view.param(step.node, static_cast<unsigned>(step.param));
+        const param_fields param = view.param(step.node, static_cast<unsigned>(step.param));
         pinfo_arg &arg = args_.emplace_back();
         const auto v = static_cast<std::size_t>(step.value);
-        populate_param_arg(&arg, view.token_id(step.node), lumo_get_param_type_from_mask(spec.type, 0),
-                           spec.intf_mask, &values_[v]);
+        populate_param_arg(&arg, view.token_id(step.node), lumo_get_param_type_from_mask(param.type, 0),
+                           param.intf_mask, &values_[v]);
         arg.addr_type = addr_types_[v];
         pinfo_insert_arg(&info_, &arg);
     }

@@ -9,11 +9,11 @@ namespace lumosh {
 
 namespace {
 
-std::string range_form(const param_spec &spec, bool hex)
+std::string range_form(const param_fields &param, bool hex)
 {
-    const auto b = accepted_bounds(spec);
+    const auto b = accepted_bounds(param);
     if (!b)
-        return "<subtype " + std::to_string(spec.subtype) + ">";
+        return "<subtype " + std::to_string(param.subtype) + ">";
     char buf[64];
     if (hex)
         std::snprintf(buf, sizeof buf, "<0x%llx-0x%llx>", static_cast<unsigned long long>(b->low),
@@ -23,11 +23,11 @@ std::string range_form(const param_spec &spec, bool hex)
     return buf;
 }
 
-std::string interface_form(const param_spec &spec, bool range)
+std::string interface_form(const param_fields &param, bool range)
 {
     std::string names;
     for (const interface_kind &k : interface_kinds()) {
-        if (spec.intf_mask == 0 || !interface_allowed(k.type, spec.intf_mask))
+        if (param.intf_mask == 0 || !interface_allowed(k.type, param.intf_mask))
             continue;
         names += names.empty() ? "" : "|";
         names += k.name;
@@ -48,21 +48,21 @@ std::string token_or(const tree_view &view, node_id n, std::string_view fallback
 
 std::string param_form(const tree_view &view, node_id n)
 {
-    const param_spec spec = view.param(n, 0);
-    switch (spec.type) {
+    const param_fields param = view.param(n, 0);
+    switch (param.type) {
     case TYPE_INT:
     case TYPE_INT_RANGE:
     case TYPE_INT_MULTI_RANGE:
-        return range_form(spec, false);
+        return range_form(param, false);
     case TYPE_HEX:
     case TYPE_HEX_RANGE:
     case TYPE_HEX_MULTI_RANGE:
-        return range_form(spec, true);
+        return range_form(param, true);
     case TYPE_VSAN:
     case TYPE_VSAN_RANGE:
         return "<1-4094>";
     case TYPE_VSAN_MULTI_RANGE:
-        return (spec.subtype == 0 && spec.min == 0 && spec.max == 0) ? "<1-4094>" : range_form(spec, false);
+        return (param.subtype == 0 && param.min == 0 && param.max == 0) ? "<1-4094>" : range_form(param, false);
     case TYPE_IP:
     case TYPE_IPV4:
         return "<A.B.C.D>";
@@ -72,9 +72,9 @@ std::string param_form(const tree_view &view, node_id n)
         return "<A.B.C.D|X:X::X>";
     // The tree's own token says it best where one is given ("<slot/port>").
     case TYPE_INTERFACE:
-        return view.token(n).empty() ? interface_form(spec, false) : std::string(view.token(n));
+        return view.token(n).empty() ? interface_form(param, false) : std::string(view.token(n));
     case TYPE_INTERFACE_RANGE:
-        return view.token(n).empty() ? interface_form(spec, true) : std::string(view.token(n));
+        return view.token(n).empty() ? interface_form(param, true) : std::string(view.token(n));
     case TYPE_MAC:
         return "<EE:EE:EE:EE:EE:EE>";
     case TYPE_WWN:

@@ -103,9 +103,9 @@ bool tree_view::is_submode(node_id n) const
 
 unsigned tree_view::num_params(node_id n) const { return capped(image_[n].num_params, LUMO_TREE_MAX_PARAMS); }
 
-param_spec tree_view::param(node_id n, unsigned i) const
+param_fields tree_view::param(node_id n, unsigned i) const
 {
-    param_spec p;
+    param_fields p;
     if (i >= num_params(n))
         return p;
     const array_tree_node &node = image_[n];

@@ -32,7 +32,7 @@ std::string_view field_view(const char (&field)[N])
 }
 
 // A node's parameter in host order.
-struct param_spec {
+struct param_fields {
     std::uint32_t type = TYPE_NONE;
     std::uint64_t intf_mask = 0; // the parameter's own mask, else the node's
     std::uint32_t min = 0;       // raw word: signed or unsigned by type
@@ -64,7 +64,7 @@ public:
     bool is_terminal(node_id n) const;
     bool is_submode(node_id n) const;
     unsigned num_params(node_id n) const;
-    param_spec param(node_id n, unsigned i) const;
+    param_fields param(node_id n, unsigned i) const;
 
     std::string_view token(node_id n) const { return std::string_view(image_[n].Token, token_length_[n]); }
     std::string_view help(node_id n) const { return field_view(image_[n].Help); }
