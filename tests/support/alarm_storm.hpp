@@ -23,6 +23,13 @@ public:
     {
         const itimerval off{};
         setitimer(ITIMER_REAL, &off, nullptr);
+        // A signal of the storm can still be pending here (valgrind holds
+        // them back for a while); ignoring the signal discards it, where
+        // restoring the default action at once would end the process.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGALRM, &ignore, nullptr);
         sigaction(SIGALRM, &old_, nullptr);
     }
     alarm_storm(const alarm_storm &) = delete;

@@ -2,7 +2,11 @@
 // handling, the key bindings, the history and the redisplay are libedit's.
 #include "line_reader.hpp"
 
+#include "support/unique_fd.hpp"
+
+#include <fcntl.h>
 #include <histedit.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,8 +18,29 @@ namespace lumosh {
 namespace {
 
 volatile sig_atomic_t interrupted = 0;
+// The handler also writes a byte here, so that a Ctrl-C that comes while the
+// shell is busy between two reads still wakes the next wait for a key
+// instead of being seen only after the next key has been typed.
+volatile sig_atomic_t interrupt_pipe_write = -1;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int)
+{
+    interrupted = 1;
+    const int saved_errno = errno;
+    if (interrupt_pipe_write >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = ::write(interrupt_pipe_write, &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+// Empties the wake-up pipe (it is non-blocking).
+void drain(int fd)
+{
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
 
 class editing_line_reader final : public line_reader {
 public:
@@ -28,6 +53,7 @@ public:
             history_end(history_);
         if (installed_)
             sigaction(SIGINT, &saved_, nullptr);
+        interrupt_pipe_write = -1;
     }
     editing_line_reader(const editing_line_reader &) = delete;
     editing_line_reader &operator=(const editing_line_reader &) = delete;
@@ -53,6 +79,12 @@ public:
         el_set(el_, EL_BIND, "?", "lumosh-help", nullptr);
         el_set(el_, EL_BIND, "^I", "lumosh-complete", nullptr);
         // Ctrl-C interrupts the read instead of ending the shell.
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        wake_read_.reset(ends[0]);
+        wake_write_.reset(ends[1]);
+        interrupt_pipe_write = wake_write_.get();
         struct sigaction sa {};
         sa.sa_handler = on_interrupt;
         sigemptyset(&sa.sa_mask);
@@ -65,7 +97,9 @@ public:
     {
         prompt_ = prompt;
         for (;;) {
+            // A Ctrl-C typed before this prompt was meant for what ran before.
             interrupted = 0;
+            drain(wake_read_.get());
             int count = 0;
             const char *text = el_gets(el_, &count);
             if (interrupted) {
@@ -98,19 +132,34 @@ private:
 
     static char *prompt_text(EditLine *el) { return self(el)->prompt_.data(); }
 
-    // Bytes as they come; an interruption ends the read.
-    static int read_key(EditLine *, wchar_t *c)
+    // Bytes as they come; an interruption ends the read. The wait covers
+    // the wake-up pipe too, so no Ctrl-C can fall between the test of the
+    // flag and the wait.
+    static int read_key(EditLine *el, wchar_t *c)
     {
+        const int wake = self(el)->wake_read_.get();
+        *c = L'\0';
         for (;;) {
+            if (interrupted)
+                return -1;
+            pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+            if (::poll(ready, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            if (ready[1].revents != 0) {
+                drain(wake);
+                continue;
+            }
             unsigned char byte = 0;
             const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
             if (n == 1) {
                 *c = static_cast<wchar_t>(byte);
                 return 1;
             }
-            if (n < 0 && errno == EINTR && !interrupted)
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
-            *c = L'\0';
             return n == 0 ? 0 : -1;
         }
     }
@@ -172,6 +221,8 @@ private:
     std::string prompt_;
     struct sigaction saved_ {};
     bool installed_ = false;
+    lumo::unique_fd wake_read_;
+    lumo::unique_fd wake_write_;
 };
 
 } // namespace
