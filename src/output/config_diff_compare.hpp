@@ -9,6 +9,8 @@
 
 #include "config_diff_tree.hpp"
 
+#include <bit>
+
 namespace lumo::config_diff {
 
 namespace detail {
@@ -75,13 +77,13 @@ public:
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(lasts_, cap_ * slot_bytes); }
+    ~sibling_index() { mem_.give(lasts_, block_bytes(cap_)); }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
     // The first unpaired line of the list with the text of `old`, now marked
     // paired; null when there is none.
-    diff_node *take(const diff_node &old) noexcept
+    [[gnu::always_inline]] diff_node *take(const diff_node &old) noexcept
     {
         if (!lasts_) {
             for (diff_node *m = list_; m; m = m->next)
@@ -103,21 +105,23 @@ public:
         }
 
         const std::uint32_t h = hash_ahead(old, at);
-        const unsigned char t = tag(h);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-            if (!tags_[i])
+        const std::uint64_t pattern = tag_pattern(h);
+        for (std::size_t i = h & mask_;; i = (i + group) & mask_) {
+            const std::uint64_t tags = load_group(i);
+            const std::uint64_t free = zero_bytes(tags);
+            for (std::uint64_t c = candidates(tags, pattern, free); c; c &= c - 1) {
+                diff_node *last = lasts_[slot_of(i, c)];
+                if (!same_text(*last, old))
+                    continue;
+                if (last->matched)
+                    return nullptr;  // every line of this text is paired
+                diff_node *first = last->same;
+                if (first != last)
+                    last->same = first->same;
+                return pair(first);
+            }
+            if (free)
                 return nullptr;
-            if (tags_[i] != t)
-                continue;
-            diff_node *last = lasts_[i];
-            if (!same_text(*last, old))
-                continue;
-            if (last->matched)
-                return nullptr;  // every line of this text is paired
-            diff_node *first = last->same;
-            if (first != last)
-                last->same = first->same;
-            return pair(first);
         }
     }
 
@@ -131,9 +135,62 @@ private:
     // the last of them, whose `same` is the first: appending and taking the
     // first are both immediate. A taken line leaves the ring; the last one,
     // once paired, stays as the slot's key and marks the text as used up.
+    //
+    // Tags are read a group of eight at a time, as one word: a search finds
+    // every slot of its tag and the first free slot of the group at once,
+    // which costs one hard-to-predict branch a group instead of one a slot.
+    // The first group - 1 tags are repeated after the last, so that a group
+    // starting near the end reads on past it into the start of the table.
+    static constexpr std::size_t group = 8;
     static constexpr std::size_t slot_bytes = sizeof(diff_node *) + 1;
 
+    static std::size_t block_bytes(std::size_t cap) noexcept { return cap * slot_bytes + group; }
+
     static unsigned char tag(std::uint32_t hash) noexcept { return static_cast<unsigned char>(0x80u | hash >> 25); }
+
+    static constexpr std::uint64_t low_bits = 0x0101010101010101u;
+    static constexpr std::uint64_t high_bits = 0x8080808080808080u;
+
+    // The tag of `hash` in every byte.
+    static std::uint64_t tag_pattern(std::uint32_t hash) noexcept { return tag(hash) * low_bits; }
+
+    // The tags of slots i to i + 7, slot i in the lowest byte whatever the
+    // byte order (the shifts compile to one load where that is the order).
+    std::uint64_t load_group(std::size_t i) const noexcept
+    {
+        const unsigned char *p = tags_ + i;
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < group; ++k)
+            w |= std::uint64_t{p[k]} << (8 * k);
+        return w;
+    }
+
+    // The high bit of every byte of `w` that is 0. Exact where no byte lies
+    // in 0x01..0x7f, as with tags (0 or 0x80 and above); otherwise a byte
+    // just above a zero one may be marked too.
+    static std::uint64_t zero_bytes(std::uint64_t w) noexcept { return (w - low_bits) & ~w & high_bits; }
+
+    // The slots of the group whose tag may be that of `pattern`, up to its
+    // first free slot: every slot with that tag is among them, and a few
+    // with another tag may be, which the text comparison then rejects.
+    static std::uint64_t candidates(std::uint64_t tags, std::uint64_t pattern, std::uint64_t free) noexcept
+    {
+        const std::uint64_t c = zero_bytes(tags ^ pattern);
+        return free ? c & (free ^ (free - 1)) : c;
+    }
+
+    // The slot marked by the lowest bit of `marks`, in the group at `i`.
+    std::size_t slot_of(std::size_t i, std::uint64_t marks) const noexcept
+    {
+        return (i + static_cast<std::size_t>(std::countr_zero(marks)) / 8) & mask_;
+    }
+
+    void set_tag(std::size_t j, unsigned char t) noexcept
+    {
+        tags_[j] = t;
+        if (j < group - 1)
+            tags_[cap_ + j] = t;
+    }
 
     // The hash of `old`, the line taken `at`-th: the old lines are taken in
     // list order. Once guesses fail, the lines a few ahead are hashed and
@@ -167,18 +224,18 @@ private:
     {
         std::size_t cap = 16;
         while (cap < n + n / 2) {
-            if (cap > SIZE_MAX / slot_bytes / 4)
+            if (cap > (SIZE_MAX - group) / slot_bytes / 4)
                 return;
             cap *= 2;
         }
-        void *block = mem_.take(cap * slot_bytes);
+        void *block = mem_.take(block_bytes(cap));
         if (!block)
             return;  // searched in order instead: slower, same pairing
         cap_ = cap;
         mask_ = cap - 1;
         lasts_ = static_cast<diff_node **>(block);
         tags_ = reinterpret_cast<unsigned char *>(lasts_ + cap);
-        std::memset(tags_, 0, cap);
+        std::memset(tags_, 0, cap + group);
 
         // Hashes run a few lines ahead of the insertions, and each one
         // prefetches its slot: the slots of a long list lie far apart, and
@@ -208,21 +265,24 @@ private:
 
     void insert(diff_node *m, std::uint32_t h) noexcept
     {
-        const unsigned char t = tag(h);
-        for (std::size_t j = h & mask_;; j = (j + 1) & mask_) {
-            if (!tags_[j]) {
-                tags_[j] = t;
+        const std::uint64_t pattern = tag_pattern(h);
+        for (std::size_t i = h & mask_;; i = (i + group) & mask_) {
+            const std::uint64_t tags = load_group(i);
+            const std::uint64_t free = zero_bytes(tags);
+            for (std::uint64_t c = candidates(tags, pattern, free); c; c &= c - 1) {
+                diff_node *&last = lasts_[slot_of(i, c)];
+                if (same_text(*last, *m)) {
+                    m->same = last->same;
+                    last->same = m;
+                    last = m;
+                    return;
+                }
+            }
+            if (free) {
+                const std::size_t j = slot_of(i, free);
+                set_tag(j, tag(h));
                 lasts_[j] = m;
                 m->same = m;
-                return;
-            }
-            if (tags_[j] != t)
-                continue;
-            diff_node *&last = lasts_[j];
-            if (same_text(*last, *m)) {
-                m->same = last->same;
-                last->same = m;
-                last = m;
                 return;
             }
         }
@@ -255,47 +315,42 @@ private:
 };
 
 // The comparison of one call. Without an arena it only judges sameness: it
-// copies nothing and stops at the first difference.
+// makes no entries and stops at the first difference.
 struct compare_run {
     memory &mem;
     entry_arena *out;      // where the difference tree grows; null to judge only
     bool differs = false;  // a line of one text has no partner in the other
-    bool stopped = false;  // a copy could not be made: the difference ends there
+    bool stopped = false;  // an entry could not be made: the difference ends there
 
     bool done() const noexcept { return stopped || (!out && differs); }
 };
 
-// A copy of `from` carrying `mark`, with no siblings or children.
-inline diff_entry *diff_node_dup(compare_run &run, const diff_node &from, char mark) noexcept
+// A new entry showing `line` with `mark`, the first of a run when the mark
+// is '-' or '+'.
+inline diff_entry *diff_entry_make(compare_run &run, const diff_node &line, char mark) noexcept
 {
     diff_entry *n = run.out->make();
     if (!n) {
         run.stopped = true;
         return nullptr;
     }
-    n->text = from.text;
-    n->len = from.len;
+    n->line = &line;
+    n->text = line.text;
+    n->len = line.len;
+    n->count = 1;
     n->mark = mark;
+    n->deep = line.child != nullptr;
     return n;
 }
 
-// A copy of the sibling list `list` with all its descendants, each carrying
-// `mark`. Copies are made in output order, so when memory runs out the
-// result is the leading part of the full copy.
-inline diff_entry *diff_subtree_dup(compare_run &run, const diff_node *list, char mark) noexcept
+// The line after the `run` of removed or added lines; false when it cannot
+// join, for a run holds at most UINT32_MAX lines.
+inline bool diff_run_extend(diff_entry *run) noexcept
 {
-    diff_entry *head = nullptr;
-    diff_entry **end = &head;
-    for (; list && !run.stopped; list = list->next) {
-        diff_entry *n = diff_node_dup(run, *list, mark);
-        if (!n)
-            break;
-        *end = n;
-        end = &n->next;
-        if (list->child)
-            n->child = diff_subtree_dup(run, list->child, mark);
-    }
-    return head;
+    if (!run || run->count == UINT32_MAX)
+        return false;
+    ++run->count;
+    return true;
 }
 
 inline std::size_t list_length(const diff_node *list) noexcept
@@ -316,9 +371,10 @@ inline std::size_t kids_of(const diff_node &line) noexcept
 
 // The difference list of the old sibling list `olds` and the new one `news`
 // (of `news_length` lines, when known): '-' and ' ' entries in the order of
-// `olds`, then '+' entries in the order of `news`. Every entry is allocated
-// before its children, so copies are made in output order: when one fails,
-// the tree built so far is exactly the leading part of the full difference.
+// `olds`, then '+' entries in the order of `news`; neighbouring lines that
+// have no partner share one entry. Every entry is made before those that
+// follow it in the output, so when one cannot be made, the tree built so far
+// is exactly the leading part of the full difference.
 inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
                                     std::size_t news_length = unknown_length) noexcept
 {
@@ -329,12 +385,15 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
         end = &n->next;
     };
 
-    std::size_t unpaired = news_length != unknown_length ? news_length : list_length(news);
+    const std::size_t news_total = news_length != unknown_length ? news_length : list_length(news);
+    std::size_t unpaired = news_total;
     if (olds) {
         sibling_index index(run.mem, news, unpaired);
+        diff_entry *gone = nullptr;  // the run of removed lines the line before ended
         for (diff_node *o = olds; o && !run.done(); o = o->next) {
             diff_node *m = index.take(*o);
             if (m) {
+                gone = nullptr;
                 --unpaired;
                 if (!o->child && !m->child)
                     continue;
@@ -344,7 +403,7 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 }
                 // Made before the children are compared, as it precedes them
                 // in the output; taken back when nothing changed below.
-                diff_entry *shown = diff_node_dup(run, *o, ' ');
+                diff_entry *shown = diff_entry_make(run, *o, ' ');
                 if (!shown)
                     break;
                 shown->child = diff_tree_compare(run, o->child, m->child, kids_of(*m));
@@ -356,28 +415,42 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 run.differs = true;
                 if (!run.out)
                     break;
-                diff_entry *gone = diff_node_dup(run, *o, '-');
+                if (diff_run_extend(gone))
+                    continue;
+                gone = diff_entry_make(run, *o, '-');
                 if (!gone)
                     break;
                 append(gone);
-                if (o->child)
-                    gone->child = diff_subtree_dup(run, o->child, '-');
             }
         }
     }
+    if (unpaired && unpaired == news_total && unpaired <= UINT32_MAX && !run.done()) {
+        // No new line was paired: all of them are one run, found without
+        // walking the list.
+        run.differs = true;
+        if (run.out) {
+            if (diff_entry *added = diff_entry_make(run, *news, '+')) {
+                added->count = static_cast<std::uint32_t>(unpaired);
+                append(added);
+            }
+        }
+        return head;
+    }
+    diff_entry *added = nullptr;  // the run of added lines the line before ended
     for (diff_node *m = unpaired ? news : nullptr; m && !run.done(); m = m->next) {
-        if (m->matched)
+        if (m->matched) {
+            added = nullptr;
             continue;
-        m->matched = true;
+        }
         run.differs = true;
         if (!run.out)
             break;
-        diff_entry *added = diff_node_dup(run, *m, '+');
+        if (diff_run_extend(added))
+            continue;
+        added = diff_entry_make(run, *m, '+');
         if (!added)
             break;
         append(added);
-        if (m->child)
-            added->child = diff_subtree_dup(run, m->child, '+');
     }
     return head;
 }

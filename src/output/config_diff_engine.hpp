@@ -9,16 +9,65 @@
 
 namespace lumo::config_diff {
 
-// Prints `list` depth first, one "    %c%s\n" line per entry.
-inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
+// The walks below hand a state to `emit` with each line and take back the
+// next one (the output position, for the store), so that the state stays in
+// a register rather than behind a reference that every byte written might
+// alias.
+namespace detail {
+
+// `to = emit(to, mark, line)` for `list` and all its descendants, depth
+// first.
+template <class To, class Emit>
+To walk_lines(const diff_node *list, char mark, To to, Emit emit) noexcept
 {
     for (; list; list = list->next) {
-        std::fputs("    ", to);
-        std::fputc(static_cast<unsigned char>(list->mark), to);
-        std::fwrite(list->text, 1, text_len(*list), to);
-        std::fputc('\n', to);
-        diff_tree_print(list->child, to);
+        to = emit(to, mark, *list);
+        if (list->child)
+            to = walk_lines(list->child, mark, to, emit);
     }
+    return to;
+}
+
+} // namespace detail
+
+// `to = emit(to, mark, line)` for every line the difference `list` shows, in
+// output order; `line` is the entry itself for the first line of each entry,
+// and a parsed line for the others.
+template <class To, class Emit>
+To diff_tree_walk(const diff_entry *list, To to, Emit emit) noexcept
+{
+    for (; list; list = list->next) {
+        const char mark = list->mark;
+        to = emit(to, mark, *list);
+        if (mark == ' ') {
+            to = diff_tree_walk(list->child, to, emit);
+            continue;
+        }
+        if (!list->deep && list->count == 1)
+            continue;
+        const diff_node *line = list->line;
+        for (std::uint32_t left = list->count;;) {
+            if (line->child)
+                to = detail::walk_lines(line->child, mark, to, emit);
+            if (--left == 0)
+                break;
+            line = line->next;
+            to = emit(to, mark, *line);
+        }
+    }
+    return to;
+}
+
+// Prints `list` depth first, one "    %c%s\n" line per line shown.
+inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
+{
+    diff_tree_walk(list, to, [](std::FILE *f, char mark, const auto &line) {
+        std::fputs("    ", f);
+        std::fputc(static_cast<unsigned char>(mark), f);
+        std::fwrite(line.text, 1, text_len(line), f);
+        std::fputc('\n', f);
+        return f;
+    });
 }
 
 // Stores a line as "\n            %c%s" would be stored within 100 bytes, so at
@@ -50,24 +99,22 @@ inline void copy_short(char *to, const char *from, std::size_t n) noexcept
 
 } // namespace detail
 
-// Writes `list` depth first at `at`, each entry starting over the terminator
+// Writes `list` depth first at `at`, each line starting over the terminator
 // of the one before; returns the position of the last terminator written
 // (`at` itself when the list is empty).
 inline char *diff_tree_store(const diff_entry *list, char *at) noexcept
 {
-    for (; list; list = list->next) {
+    return diff_tree_walk(list, at, [](char *to, char mark, const auto &line) {
         static constexpr char lead[] = "\n            ";  // a newline, twelve spaces
-        std::memcpy(at, lead, sizeof lead - 1);
-        at += sizeof lead - 1;
-        *at++ = list->mark;
-        const std::size_t len = std::min(text_len(*list), stored_text_max);
-        detail::copy_short(at, list->text, len);
-        at += len;
-        *at = '\0';
-        if (list->child)
-            at = diff_tree_store(list->child, at);
-    }
-    return at;
+        std::memcpy(to, lead, sizeof lead - 1);
+        to += sizeof lead - 1;
+        *to++ = mark;
+        const std::size_t len = std::min(text_len(line), stored_text_max);
+        detail::copy_short(to, line.text, len);
+        to += len;
+        *to = '\0';
+        return to;
+    });
 }
 
 namespace detail {

@@ -14,32 +14,38 @@
 
 namespace lumo::config_diff {
 
-// One line of a parsed text or of a difference. Lines are not copied: `text`
-// points into the caller's text, which outlives the call and is only read.
+// One line of a parsed text. Lines are not copied: `text` points into the
+// caller's text, which outlives the call and is only read.
 struct diff_node {
     diff_node *next;     // next sibling; null at the end of the list
     diff_node *child;    // first child; null without children
     const char *text;    // the line without its newline; not terminated
     diff_node *same;     // while its list is indexed: the next unpaired line of equal text
     std::uint32_t len;   // bytes of text, or long_line
-    char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
-    bool matched;        // a new-text line already paired or reported as added
+    bool matched;        // a new-text line already paired
     std::uint16_t kids;  // lines in `child` of a parsed line, or many_kids when that many or more
 };
 
 // `kids` of a line with so many children that they must be counted.
 inline constexpr std::uint16_t many_kids = UINT16_MAX;
 
-// One line of a difference: a line of either text with its mark. It points
-// to the text as the parsed line does, and has no more than a difference
-// needs, so that the difference tree, as large as both texts when they
-// share nothing, takes a fifth less memory than their parsed trees.
+// One entry of a difference: a line of either text with its mark, or a run
+// of lines of one text that have no partner. A run points to its parsed
+// lines instead of copying them, so a difference takes memory by its runs,
+// not by the lines it shows; its first line is copied, as most runs are one
+// line long, which is then stored without reading the parsed line again.
+//   ' '  an old line shown for the difference below it, `child`;
+//   '-'  the `count` old lines from `line` on, with all their descendants;
+//   '+'  the `count` new lines from `line` on, with all their descendants.
 struct diff_entry {
-    diff_entry *next;    // next sibling; null at the end of the list
-    diff_entry *child;   // first child; null without children
-    const char *text;    // the line without its newline; not terminated
-    std::uint32_t len;   // bytes of text, or long_line
-    char mark;           // ' ', '-' or '+'
+    diff_entry *next;       // next sibling; null at the end of the list
+    diff_entry *child;      // ' ' only: the difference below the line
+    const diff_node *line;  // the line shown, or the first of the run
+    const char *text;       // the text of `line`, not terminated
+    std::uint32_t len;      // bytes of text, or long_line
+    std::uint32_t count;    // lines in the run; 1 for ' '
+    char mark;              // ' ', '-' or '+'
+    bool deep;              // `line` has children
 };
 
 // `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
