@@ -155,14 +155,26 @@ private:
     static std::uint64_t tag_pattern(std::uint32_t hash) noexcept { return tag(hash) * low_bits; }
 
     // The tags of slots i to i + 7, slot i in the lowest byte whatever the
-    // byte order (the shifts compile to one load where that is the order).
+    // byte order.
     std::uint64_t load_group(std::size_t i) const noexcept
     {
-        const unsigned char *p = tags_ + i;
-        std::uint64_t w = 0;
-        for (std::size_t k = 0; k < group; ++k)
-            w |= std::uint64_t{p[k]} << (8 * k);
+        std::uint64_t w;
+        std::memcpy(&w, tags_ + i, sizeof w);
+        if constexpr (std::endian::native == std::endian::big)
+            w = reverse_bytes(w);
         return w;
+    }
+
+    static std::uint64_t reverse_bytes(std::uint64_t w) noexcept
+    {
+#if defined(__GNUC__)
+        return __builtin_bswap64(w);
+#else
+        std::uint64_t r = 0;
+        for (std::size_t k = 0; k < group; ++k, w >>= 8)
+            r = r << 8 | (w & 0xff);
+        return r;
+#endif
     }
 
     // The high bit of every byte of `w` that is 0. Exact where no byte lies
