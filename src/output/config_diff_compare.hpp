@@ -125,6 +125,9 @@ public:
         }
     }
 
+    // True when the index was built and found no line with children.
+    bool childless() const noexcept { return childless_; }
+
 private:
     // A slot holds the lines of one text. Its tag (a byte from the hash,
     // never 0: 0 marks a free slot) lies in an array of its own, a byte a
@@ -256,9 +259,11 @@ private:
         diff_node *line[ahead];
         std::uint32_t hash[ahead];
         diff_node *feed = list_;
+        childless_ = true;
         auto load = [&](std::size_t k) {
             line[k] = feed;
             hash[k] = line_hash(*feed);
+            childless_ = childless_ && !feed->child;
             prefetch(&tags_[hash[k] & mask_]);
             prefetch(&lasts_[hash[k] & mask_]);
             feed = feed->next;
@@ -324,6 +329,7 @@ private:
     unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
     std::size_t cap_ = 0;
     std::size_t mask_ = 0;
+    bool childless_ = false;  // the index was built and no line has children
 };
 
 // The comparison of one call. Without an arena it only judges sameness: it
@@ -337,32 +343,62 @@ struct compare_run {
     bool done() const noexcept { return stopped || (!out && differs); }
 };
 
-// A new entry showing `line` with `mark`, the first of a run when the mark
-// is '-' or '+'.
-inline diff_entry *diff_entry_make(compare_run &run, const diff_node &line, char mark) noexcept
+// A copy of `from` carrying `mark`, with no siblings or children.
+inline diff_entry *diff_node_dup(compare_run &run, const diff_node &from, char mark) noexcept
 {
     diff_entry *n = run.out->make();
     if (!n) {
         run.stopped = true;
         return nullptr;
     }
-    n->line = &line;
-    n->text = line.text;
-    n->len = line.len;
+    n->text = from.text;
+    n->len = from.len;
     n->count = 1;
-    n->mark = mark;
-    n->deep = line.child != nullptr;
+    n->mark = static_cast<unsigned char>(mark);
     return n;
 }
 
-// The line after the `run` of removed or added lines; false when it cannot
-// join, for a run holds at most UINT32_MAX lines.
-inline bool diff_run_extend(diff_entry *run) noexcept
+// A copy of the sibling list `list` with all its descendants, each carrying
+// `mark`. Copies are made in output order, so when memory runs out the
+// result is the leading part of the full copy.
+inline diff_entry *diff_subtree_dup(compare_run &run, const diff_node *list, char mark) noexcept
 {
-    if (!run || run->count == UINT32_MAX)
-        return false;
-    ++run->count;
-    return true;
+    diff_entry *head = nullptr;
+    diff_entry **end = &head;
+    for (; list && !run.stopped; list = list->next) {
+        diff_entry *n = diff_node_dup(run, *list, mark);
+        if (!n)
+            break;
+        *end = n;
+        end = &n->next;
+        if (list->child)
+            n->child = diff_subtree_dup(run, list->child, mark);
+    }
+    return head;
+}
+
+// Shows `line`, which has no partner, with `mark`: as one more line of
+// `last`, the run the line before it ended, when it can join that run, or
+// else as a new entry handed to `append`. Returns the run the next line may
+// join: null after a line with children, and when no entry could be made.
+template <class Append>
+diff_entry *diff_show_unpaired(compare_run &run, diff_entry *last, const diff_node &line, char mark,
+                               Append &append) noexcept
+{
+    if (last && !line.child && last->count < run_max) {
+        if (last->count == 1)
+            last->rest = &line;
+        last->count = last->count + 1;
+        return last;
+    }
+    diff_entry *n = diff_node_dup(run, line, mark);
+    if (!n)
+        return nullptr;
+    append(n);
+    if (!line.child)
+        return n;
+    n->child = diff_subtree_dup(run, line.child, mark);
+    return nullptr;
 }
 
 inline std::size_t list_length(const diff_node *list) noexcept
@@ -374,6 +410,14 @@ inline std::size_t list_length(const diff_node *list) noexcept
 }
 
 inline constexpr std::size_t unknown_length = SIZE_MAX;
+
+// The line `n` lines after `line`.
+inline const diff_node *list_after(const diff_node *line, std::size_t n) noexcept
+{
+    for (; n; --n)
+        line = line->next;
+    return line;
+}
 
 // The length of a parsed line's children list, if the parse could count it.
 inline std::size_t kids_of(const diff_node &line) noexcept
@@ -399,9 +443,11 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
 
     const std::size_t news_total = news_length != unknown_length ? news_length : list_length(news);
     std::size_t unpaired = news_total;
+    bool childless_news = false;  // known to have no line with children
     if (olds) {
         sibling_index index(run.mem, news, unpaired);
-        diff_entry *gone = nullptr;  // the run of removed lines the line before ended
+        childless_news = index.childless();
+        diff_entry *gone = nullptr;  // the run the line before ended
         for (diff_node *o = olds; o && !run.done(); o = o->next) {
             diff_node *m = index.take(*o);
             if (m) {
@@ -415,7 +461,7 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 }
                 // Made before the children are compared, as it precedes them
                 // in the output; taken back when nothing changed below.
-                diff_entry *shown = diff_entry_make(run, *o, ' ');
+                diff_entry *shown = diff_node_dup(run, *o, ' ');
                 if (!shown)
                     break;
                 shown->child = diff_tree_compare(run, o->child, m->child, kids_of(*m));
@@ -427,42 +473,39 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 run.differs = true;
                 if (!run.out)
                     break;
-                if (diff_run_extend(gone))
-                    continue;
-                gone = diff_entry_make(run, *o, '-');
-                if (!gone)
-                    break;
-                append(gone);
+                gone = diff_show_unpaired(run, gone, *o, '-', append);
             }
         }
     }
-    if (unpaired && unpaired == news_total && unpaired <= UINT32_MAX && !run.done()) {
-        // No new line was paired: all of them are one run, found without
-        // walking the list.
-        run.differs = true;
-        if (run.out) {
-            if (diff_entry *added = diff_entry_make(run, *news, '+')) {
-                added->count = static_cast<std::uint32_t>(unpaired);
-                append(added);
-            }
+    if (!unpaired || run.done())
+        return head;
+    run.differs = true;
+    if (!run.out)
+        return head;
+    if (unpaired == news_total && childless_news) {
+        // Not one new line was paired, and none has children: the whole list
+        // is added, in runs found without walking it.
+        for (const diff_node *m = news; unpaired;) {
+            diff_entry *added = diff_node_dup(run, *m, '+');
+            if (!added)
+                break;
+            append(added);
+            const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(unpaired, run_max));
+            added->count = count;
+            if (count > 1)
+                added->rest = m->next;
+            unpaired -= count;
+            if (unpaired)
+                m = list_after(m, count);
         }
         return head;
     }
-    diff_entry *added = nullptr;  // the run of added lines the line before ended
-    for (diff_node *m = unpaired ? news : nullptr; m && !run.done(); m = m->next) {
-        if (m->matched) {
+    diff_entry *added = nullptr;  // the run the line before ended
+    for (const diff_node *m = news; m && !run.stopped; m = m->next) {
+        if (m->matched)
             added = nullptr;
-            continue;
-        }
-        run.differs = true;
-        if (!run.out)
-            break;
-        if (diff_run_extend(added))
-            continue;
-        added = diff_entry_make(run, *m, '+');
-        if (!added)
-            break;
-        append(added);
+        else
+            added = diff_show_unpaired(run, added, *m, '+', append);
     }
     return head;
 }

@@ -9,51 +9,26 @@
 
 namespace lumo::config_diff {
 
-// The walks below hand a state to `emit` with each line and take back the
-// next one (the output position, for the store), so that the state stays in
-// a register rather than behind a reference that every byte written might
-// alias.
-namespace detail {
-
-// `to = emit(to, mark, line)` for `list` and all its descendants, depth
-// first.
-template <class To, class Emit>
-To walk_lines(const diff_node *list, char mark, To to, Emit emit) noexcept
-{
-    for (; list; list = list->next) {
-        to = emit(to, mark, *list);
-        if (list->child)
-            to = walk_lines(list->child, mark, to, emit);
-    }
-    return to;
-}
-
-} // namespace detail
-
 // `to = emit(to, mark, line)` for every line the difference `list` shows, in
 // output order; `line` is the entry itself for the first line of each entry,
-// and a parsed line for the others.
+// and a parsed line for the rest of a run. The state `to` (the output
+// position, for the store) is handed along by value, so that it stays in a
+// register rather than behind a reference that every byte written might
+// alias.
 template <class To, class Emit>
 To diff_tree_walk(const diff_entry *list, To to, Emit emit) noexcept
 {
     for (; list; list = list->next) {
-        const char mark = list->mark;
+        const char mark = static_cast<char>(list->mark);
         to = emit(to, mark, *list);
-        if (mark == ' ') {
-            to = diff_tree_walk(list->child, to, emit);
+        if (list->count == 1) {
+            if (list->child)
+                to = diff_tree_walk(list->child, to, emit);
             continue;
         }
-        if (!list->deep && list->count == 1)
-            continue;
-        const diff_node *line = list->line;
-        for (std::uint32_t left = list->count;;) {
-            if (line->child)
-                to = detail::walk_lines(line->child, mark, to, emit);
-            if (--left == 0)
-                break;
-            line = line->next;
+        const diff_node *line = list->rest;
+        for (std::uint32_t left = list->count - 1; left; --left, line = line->next)
             to = emit(to, mark, *line);
-        }
     }
     return to;
 }

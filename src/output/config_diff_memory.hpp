@@ -29,24 +29,26 @@ struct diff_node {
 // `kids` of a line with so many children that they must be counted.
 inline constexpr std::uint16_t many_kids = UINT16_MAX;
 
-// One entry of a difference: a line of either text with its mark, or a run
-// of lines of one text that have no partner. A run points to its parsed
-// lines instead of copying them, so a difference takes memory by its runs,
-// not by the lines it shows; its first line is copied, as most runs are one
-// line long, which is then stored without reading the parsed line again.
-//   ' '  an old line shown for the difference below it, `child`;
-//   '-'  the `count` old lines from `line` on, with all their descendants;
-//   '+'  the `count` new lines from `line` on, with all their descendants.
+// One entry of a difference: a line of either text with its mark, and
+// after it, for '-' and '+', the lines without children that follow it in
+// its list and have no partner either. Those are not copied: the entry
+// points to the second of them, and the walk follows the parsed lines, so a
+// long run of removed or added lines costs one entry. A line with children
+// stands alone, its children copied below it; a run of `run_max` lines is
+// followed by a new entry.
 struct diff_entry {
-    diff_entry *next;       // next sibling; null at the end of the list
-    diff_entry *child;      // ' ' only: the difference below the line
-    const diff_node *line;  // the line shown, or the first of the run
-    const char *text;       // the text of `line`, not terminated
-    std::uint32_t len;      // bytes of text, or long_line
-    std::uint32_t count;    // lines in the run; 1 for ' '
-    char mark;              // ' ', '-' or '+'
-    bool deep;              // `line` has children
+    diff_entry *next;  // next sibling; null at the end of the list
+    union {
+        diff_entry *child;      // count 1: the entries below the line, or null
+        const diff_node *rest;  // count above 1: the second line of the run
+    };
+    const char *text;             // the line without its newline; not terminated
+    std::uint32_t len;            // bytes of text, or long_line
+    std::uint32_t count : 24;     // lines shown: this one and the rest of its run
+    std::uint32_t mark : 8;       // ' ', '-' or '+'
 };
+
+inline constexpr std::uint32_t run_max = (1u << 24) - 1;
 
 // `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
 // length is found again from the newline that ends every line.
