@@ -259,11 +259,11 @@ private:
         diff_node *line[ahead];
         std::uint32_t hash[ahead];
         diff_node *feed = list_;
-        childless_ = true;
+        bool childless = true;
         auto load = [&](std::size_t k) {
             line[k] = feed;
             hash[k] = line_hash(*feed);
-            childless_ = childless_ && !feed->child;
+            childless = childless && !feed->child;
             prefetch(&tags_[hash[k] & mask_]);
             prefetch(&lasts_[hash[k] & mask_]);
             feed = feed->next;
@@ -278,6 +278,7 @@ private:
             else
                 --count;
         }
+        childless_ = childless;
     }
 
     void insert(diff_node *m, std::uint32_t h) noexcept
@@ -377,28 +378,48 @@ inline diff_entry *diff_subtree_dup(compare_run &run, const diff_node *list, cha
     return head;
 }
 
-// Shows `line`, which has no partner, with `mark`: as one more line of
-// `last`, the run the line before it ended, when it can join that run, or
-// else as a new entry handed to `append`. Returns the run the next line may
-// join: null after a line with children, and when no entry could be made.
-template <class Append>
-diff_entry *diff_show_unpaired(compare_run &run, diff_entry *last, const diff_node &line, char mark,
-                               Append &append) noexcept
-{
-    if (last && !line.child && last->count < run_max) {
-        if (last->count == 1)
-            last->rest = &line;
-        last->count = last->count + 1;
-        return last;
+// The run of removed or added lines that the next unpaired line may join.
+// Its length is counted here and written to the entry when the run ends.
+struct open_run {
+    diff_entry *entry = nullptr;
+    std::uint32_t count = 0;
+
+    // Adds `line` to the run if it can join: it has no children and the
+    // run has room.
+    bool join(const diff_node &line) noexcept
+    {
+        if (!entry || line.child || count == run_max)
+            return false;
+        if (count == 1)
+            entry->rest = &line;
+        ++count;
+        return true;
     }
+
+    void close() noexcept
+    {
+        if (entry)
+            entry->count = count;
+        entry = nullptr;
+    }
+};
+
+// Shows `line`, which has no partner and cannot join `open`, with `mark`:
+// a new entry handed to `append`, which becomes the open run unless the
+// line has children.
+template <class Append>
+void diff_show_unpaired(compare_run &run, open_run &open, const diff_node &line, char mark,
+                        Append &append) noexcept
+{
+    open.close();
     diff_entry *n = diff_node_dup(run, line, mark);
     if (!n)
-        return nullptr;
+        return;
     append(n);
-    if (!line.child)
-        return n;
-    n->child = diff_subtree_dup(run, line.child, mark);
-    return nullptr;
+    if (line.child)
+        n->child = diff_subtree_dup(run, line.child, mark);
+    else
+        open = {n, 1};
 }
 
 inline std::size_t list_length(const diff_node *list) noexcept
@@ -447,11 +468,11 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
     if (olds) {
         sibling_index index(run.mem, news, unpaired);
         childless_news = index.childless();
-        diff_entry *gone = nullptr;  // the run the line before ended
+        open_run gone;
         for (diff_node *o = olds; o && !run.done(); o = o->next) {
             diff_node *m = index.take(*o);
             if (m) {
-                gone = nullptr;
+                gone.close();
                 --unpaired;
                 if (!o->child && !m->child)
                     continue;
@@ -473,9 +494,11 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 run.differs = true;
                 if (!run.out)
                     break;
-                gone = diff_show_unpaired(run, gone, *o, '-', append);
+                if (!gone.join(*o))
+                    diff_show_unpaired(run, gone, *o, '-', append);
             }
         }
+        gone.close();
     }
     if (!unpaired || run.done())
         return head;
@@ -500,13 +523,14 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
         }
         return head;
     }
-    diff_entry *added = nullptr;  // the run the line before ended
+    open_run added;
     for (const diff_node *m = news; m && !run.stopped; m = m->next) {
         if (m->matched)
-            added = nullptr;
-        else
-            added = diff_show_unpaired(run, added, *m, '+', append);
+            added.close();
+        else if (!added.join(*m))
+            diff_show_unpaired(run, added, *m, '+', append);
     }
+    added.close();
     return head;
 }
 
