@@ -74,22 +74,26 @@ inline void copy_short(char *to, const char *from, std::size_t n) noexcept
 
 } // namespace detail
 
-// Writes `list` depth first at `at`, each line starting over the terminator
-// of the one before; returns the position of the last terminator written
-// (`at` itself when the list is empty).
+// Writes `list` depth first at `at`, each line right after the one before,
+// and a terminator after the last; returns the position of the terminator
+// (`at` itself, with nothing written, when the list is empty).
 inline char *diff_tree_store(const diff_entry *list, char *at) noexcept
 {
-    return diff_tree_walk(list, at, [](char *to, char mark, const auto &line) {
-        static constexpr char lead[] = "\n            ";  // a newline, twelve spaces
-        std::memcpy(to, lead, sizeof lead - 1);
-        to += sizeof lead - 1;
-        *to++ = mark;
+    char *end = diff_tree_walk(list, at, [](char *to, char mark, const auto &line) {
+        // A newline, twelve spaces and the mark in one write of 16 bytes; the
+        // two after the mark are written over by the text, which is never
+        // empty (a line of white space is no line), and its terminator.
+        char lead[16] = "\n            ";
+        lead[13] = mark;
+        std::memcpy(to, lead, sizeof lead);
+        to += 14;
         const std::size_t len = std::min(text_len(line), stored_text_max);
         detail::copy_short(to, line.text, len);
-        to += len;
-        *to = '\0';
-        return to;
+        return to + len;
     });
+    if (end != at)
+        *end = '\0';
+    return end;
 }
 
 namespace detail {
