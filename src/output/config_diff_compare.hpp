@@ -281,26 +281,25 @@ private:
         childless_ = childless;
     }
 
+    // Slot by slot: most lines find a free slot at once, and building has
+    // no misses to run through, which groups make cheaper.
     void insert(diff_node *m, std::uint32_t h) noexcept
     {
-        const std::uint64_t pattern = tag_pattern(h);
-        for (std::size_t i = h & mask_;; i = (i + group) & mask_) {
-            const std::uint64_t tags = load_group(i);
-            const std::uint64_t free = zero_bytes(tags);
-            for (std::uint64_t c = candidates(tags, pattern, free); c; c &= c - 1) {
-                diff_node *&last = lasts_[slot_of(i, c)];
-                if (same_text(*last, *m)) {
-                    m->same = last->same;
-                    last->same = m;
-                    last = m;
-                    return;
-                }
-            }
-            if (free) {
-                const std::size_t j = slot_of(i, free);
-                set_tag(j, tag(h));
+        const unsigned char t = tag(h);
+        for (std::size_t j = h & mask_;; j = (j + 1) & mask_) {
+            if (!tags_[j]) {
+                set_tag(j, t);
                 lasts_[j] = m;
                 m->same = m;
+                return;
+            }
+            if (tags_[j] != t)
+                continue;
+            diff_node *&last = lasts_[j];
+            if (same_text(*last, *m)) {
+                m->same = last->same;
+                last->same = m;
+                last = m;
                 return;
             }
         }
@@ -398,28 +397,27 @@ struct open_run {
 
     void close() noexcept
     {
-        if (entry)
+        if (entry) {
             entry->count = count;
-        entry = nullptr;
+            entry = nullptr;
+        }
     }
 };
 
-// Shows `line`, which has no partner and cannot join `open`, with `mark`:
-// a new entry handed to `append`, which becomes the open run unless the
-// line has children.
+// Shows `line`, which has no partner and cannot join the open run, with
+// `mark`: a new entry handed to `append`. Returns the run the next line may
+// join: this entry, unless the line has children or no entry could be made.
 template <class Append>
-void diff_show_unpaired(compare_run &run, open_run &open, const diff_node &line, char mark,
-                        Append &append) noexcept
+open_run diff_show_unpaired(compare_run &run, const diff_node &line, char mark, Append &append) noexcept
 {
-    open.close();
     diff_entry *n = diff_node_dup(run, line, mark);
     if (!n)
-        return;
+        return {};
     append(n);
-    if (line.child)
-        n->child = diff_subtree_dup(run, line.child, mark);
-    else
-        open = {n, 1};
+    if (!line.child)
+        return {n, 1};
+    n->child = diff_subtree_dup(run, line.child, mark);
+    return {};
 }
 
 inline std::size_t list_length(const diff_node *list) noexcept
@@ -494,8 +492,10 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 run.differs = true;
                 if (!run.out)
                     break;
-                if (!gone.join(*o))
-                    diff_show_unpaired(run, gone, *o, '-', append);
+                if (!gone.join(*o)) {
+                    gone.close();
+                    gone = diff_show_unpaired(run, *o, '-', append);
+                }
             }
         }
         gone.close();
@@ -527,8 +527,10 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
     for (const diff_node *m = news; m && !run.stopped; m = m->next) {
         if (m->matched)
             added.close();
-        else if (!added.join(*m))
-            diff_show_unpaired(run, added, *m, '+', append);
+        else if (!added.join(*m)) {
+            added.close();
+            added = diff_show_unpaired(run, *m, '+', append);
+        }
     }
     added.close();
     return head;
