@@ -83,7 +83,7 @@ public:
 
     // The first unpaired line of the list with the text of `old`, now marked
     // paired; null when there is none.
-    [[gnu::always_inline]] diff_node *take(const diff_node &old) noexcept
+    diff_node *take(const diff_node &old) noexcept
     {
         if (!lasts_) {
             for (diff_node *m = list_; m; m = m->next)
