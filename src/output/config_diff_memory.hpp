@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace lumo::config_diff {
 
 // One line of a parsed text. Lines are not copied: `text` points into the
@@ -63,7 +65,7 @@ struct memory {
     std::size_t fail_at = never;  // number of the request to refuse (0 = the first)
     bool fail_onward = false;     // refuse every request from fail_at on
     std::size_t first_chunk = 4096;   // bytes of an arena's first chunk
-    std::size_t max_chunk = 1 << 20;  // chunks double up to this size
+    std::size_t max_chunk = 8 << 20;  // chunks double up to this size
 
     void *take(std::size_t bytes) noexcept
     {
@@ -86,6 +88,21 @@ struct memory {
         live -= bytes;
     }
 };
+
+// Chunks of at least this size are laid out on its boundaries and the
+// system is asked to back them with huge pages where it can. A diff of
+// large texts takes tens of megabytes that are new to the process on every
+// first call, and on such machines taking them in 4 KiB pages costs more
+// than the comparison itself.
+inline constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
+
+// Only advice: memory that the system leaves in small pages works the same.
+inline void advise_huge_pages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t bytes) noexcept
+{
+#if defined(MADV_HUGEPAGE)
+    ::madvise(start, bytes, MADV_HUGEPAGE);
+#endif
+}
 
 // Lines of one tree (Node: Node or diff_entry), carved from chunks and
 // released all at once when the arena goes, so a tree costs no allocation
@@ -137,13 +154,24 @@ private:
 
     bool grow() noexcept
     {
-        const std::size_t count = std::max<std::size_t>(1, next_bytes_ / sizeof(Node));
-        const std::size_t bytes = header + count * sizeof(Node);
+        // A huge chunk takes one huge page more than its lines fill, so that
+        // they can start on a boundary; the part before stays untouched and
+        // so costs address space only.
+        const bool huge = next_bytes_ >= huge_page_bytes;
+        const std::size_t lines_bytes = huge ? next_bytes_ / huge_page_bytes * huge_page_bytes : next_bytes_;
+        const std::size_t count = std::max<std::size_t>(1, lines_bytes / sizeof(Node));
+        const std::size_t bytes = huge ? header + huge_page_bytes + lines_bytes : header + count * sizeof(Node);
         void *p = mem_.take(bytes);
         if (!p)
             return false;
         last_ = new (p) chunk{last_, bytes};
-        cur_ = reinterpret_cast<Node *>(static_cast<char *>(p) + header);
+        auto *first = static_cast<char *>(p) + header;
+        if (huge) {
+            const auto address = reinterpret_cast<std::uintptr_t>(first);
+            first += (huge_page_bytes - address % huge_page_bytes) % huge_page_bytes;
+            advise_huge_pages(first, lines_bytes);
+        }
+        cur_ = reinterpret_cast<Node *>(first);
         end_ = cur_ + count;
         next_bytes_ = std::min(next_bytes_ * 2, std::max(mem_.max_chunk, mem_.first_chunk));
         return true;

@@ -217,17 +217,24 @@ TEST(ConfigDiffMemory, EqualTextsNeedNoMemory)
     EXPECT_EQ(mem.requests, 0u);
 }
 
-TEST(ConfigDiffMemory, DefaultChunksHoldEveryLineAndAreReleased)
+TEST(ConfigDiffMemory, DefaultAndHugeChunksHoldEveryLineAndAreReleased)
 {
     std::string o, n;
     for (int i = 0; i < 3000; ++i) {
         o += "line " + std::to_string(i) + "\n  child " + std::to_string(i % 50) + "\n";
         n += "line " + std::to_string(i * 7 % 3000) + "\n  child " + std::to_string(i % 49) + "\n";
     }
-    cd::memory mem;
-    EXPECT_EQ(stored(mem, o, n), ref::diff_stored(o.c_str(), n.c_str()));
-    EXPECT_EQ(mem.live, 0u);
-    EXPECT_GT(mem.peak, 0u);
+    const std::string expected = ref::diff_stored(o.c_str(), n.c_str());
+    // Chunks of huge-page size start their lines on a boundary past the
+    // chunk's own header: the lines must still all fit inside the chunk.
+    for (const std::size_t first_chunk : {cd::memory{}.first_chunk, cd::huge_page_bytes}) {
+        SCOPED_TRACE("first chunk of " + std::to_string(first_chunk) + " bytes");
+        cd::memory mem;
+        mem.first_chunk = first_chunk;
+        EXPECT_EQ(stored(mem, o, n), expected);
+        EXPECT_EQ(mem.live, 0u);
+        EXPECT_GT(mem.peak, 0u);
+    }
 }
 
 } // namespace
