@@ -125,9 +125,6 @@ public:
         }
     }
 
-    // True when the index was built and found no line with children.
-    bool childless() const noexcept { return childless_; }
-
 private:
     // A slot holds the lines of one text. Its tag (a byte from the hash,
     // never 0: 0 marks a free slot) lies in an array of its own, a byte a
@@ -259,11 +256,9 @@ private:
         diff_node *line[ahead];
         std::uint32_t hash[ahead];
         diff_node *feed = list_;
-        bool childless = true;
         auto load = [&](std::size_t k) {
             line[k] = feed;
             hash[k] = line_hash(*feed);
-            childless = childless && !feed->child;
             prefetch(&tags_[hash[k] & mask_]);
             prefetch(&lasts_[hash[k] & mask_]);
             feed = feed->next;
@@ -278,7 +273,6 @@ private:
             else
                 --count;
         }
-        childless_ = childless;
     }
 
     // Slot by slot: most lines find a free slot at once, and building has
@@ -329,16 +323,15 @@ private:
     unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
     std::size_t cap_ = 0;
     std::size_t mask_ = 0;
-    bool childless_ = false;  // the index was built and no line has children
 };
 
 // The comparison of one call. Without an arena it only judges sameness: it
-// makes no entries and stops at the first difference.
+// copies nothing and stops at the first difference.
 struct compare_run {
     memory &mem;
     entry_arena *out;      // where the difference tree grows; null to judge only
     bool differs = false;  // a line of one text has no partner in the other
-    bool stopped = false;  // an entry could not be made: the difference ends there
+    bool stopped = false;  // a copy could not be made: the difference ends there
 
     bool done() const noexcept { return stopped || (!out && differs); }
 };
@@ -353,8 +346,7 @@ inline diff_entry *diff_node_dup(compare_run &run, const diff_node &from, char m
     }
     n->text = from.text;
     n->len = from.len;
-    n->count = 1;
-    n->mark = static_cast<unsigned char>(mark);
+    n->mark = mark;
     return n;
 }
 
@@ -377,49 +369,6 @@ inline diff_entry *diff_subtree_dup(compare_run &run, const diff_node *list, cha
     return head;
 }
 
-// The run of removed or added lines that the next unpaired line may join.
-// Its length is counted here and written to the entry when the run ends.
-struct open_run {
-    diff_entry *entry = nullptr;
-    std::uint32_t count = 0;
-
-    // Adds `line` to the run if it can join: it has no children and the
-    // run has room.
-    bool join(const diff_node &line) noexcept
-    {
-        if (!entry || line.child || count == run_max)
-            return false;
-        if (count == 1)
-            entry->rest = &line;
-        ++count;
-        return true;
-    }
-
-    void close() noexcept
-    {
-        if (entry) {
-            entry->count = count;
-            entry = nullptr;
-        }
-    }
-};
-
-// Shows `line`, which has no partner and cannot join the open run, with
-// `mark`: a new entry handed to `append`. Returns the run the next line may
-// join: this entry, unless the line has children or no entry could be made.
-template <class Append>
-open_run diff_show_unpaired(compare_run &run, const diff_node &line, char mark, Append &append) noexcept
-{
-    diff_entry *n = diff_node_dup(run, line, mark);
-    if (!n)
-        return {};
-    append(n);
-    if (!line.child)
-        return {n, 1};
-    n->child = diff_subtree_dup(run, line.child, mark);
-    return {};
-}
-
 inline std::size_t list_length(const diff_node *list) noexcept
 {
     std::size_t n = 0;
@@ -430,14 +379,6 @@ inline std::size_t list_length(const diff_node *list) noexcept
 
 inline constexpr std::size_t unknown_length = SIZE_MAX;
 
-// The line `n` lines after `line`.
-inline const diff_node *list_after(const diff_node *line, std::size_t n) noexcept
-{
-    for (; n; --n)
-        line = line->next;
-    return line;
-}
-
 // The length of a parsed line's children list, if the parse could count it.
 inline std::size_t kids_of(const diff_node &line) noexcept
 {
@@ -446,10 +387,9 @@ inline std::size_t kids_of(const diff_node &line) noexcept
 
 // The difference list of the old sibling list `olds` and the new one `news`
 // (of `news_length` lines, when known): '-' and ' ' entries in the order of
-// `olds`, then '+' entries in the order of `news`; neighbouring lines that
-// have no partner share one entry. Every entry is made before those that
-// follow it in the output, so when one cannot be made, the tree built so far
-// is exactly the leading part of the full difference.
+// `olds`, then '+' entries in the order of `news`. Every entry is allocated
+// before its children, so copies are made in output order: when one fails,
+// the tree built so far is exactly the leading part of the full difference.
 inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_node *news,
                                     std::size_t news_length = unknown_length) noexcept
 {
@@ -460,17 +400,12 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
         end = &n->next;
     };
 
-    const std::size_t news_total = news_length != unknown_length ? news_length : list_length(news);
-    std::size_t unpaired = news_total;
-    bool childless_news = false;  // known to have no line with children
+    std::size_t unpaired = news_length != unknown_length ? news_length : list_length(news);
     if (olds) {
         sibling_index index(run.mem, news, unpaired);
-        childless_news = index.childless();
-        open_run gone;
         for (diff_node *o = olds; o && !run.done(); o = o->next) {
             diff_node *m = index.take(*o);
             if (m) {
-                gone.close();
                 --unpaired;
                 if (!o->child && !m->child)
                     continue;
@@ -492,47 +427,29 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
                 run.differs = true;
                 if (!run.out)
                     break;
-                if (!gone.join(*o)) {
-                    gone.close();
-                    gone = diff_show_unpaired(run, *o, '-', append);
-                }
+                diff_entry *gone = diff_node_dup(run, *o, '-');
+                if (!gone)
+                    break;
+                append(gone);
+                if (o->child)
+                    gone->child = diff_subtree_dup(run, o->child, '-');
             }
         }
-        gone.close();
     }
-    if (!unpaired || run.done())
-        return head;
-    run.differs = true;
-    if (!run.out)
-        return head;
-    if (unpaired == news_total && childless_news) {
-        // Not one new line was paired, and none has children: the whole list
-        // is added, in runs found without walking it.
-        for (const diff_node *m = news; unpaired;) {
-            diff_entry *added = diff_node_dup(run, *m, '+');
-            if (!added)
-                break;
-            append(added);
-            const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(unpaired, run_max));
-            added->count = count;
-            if (count > 1)
-                added->rest = m->next;
-            unpaired -= count;
-            if (unpaired)
-                m = list_after(m, count);
-        }
-        return head;
-    }
-    open_run added;
-    for (const diff_node *m = news; m && !run.stopped; m = m->next) {
+    for (diff_node *m = unpaired ? news : nullptr; m && !run.done(); m = m->next) {
         if (m->matched)
-            added.close();
-        else if (!added.join(*m)) {
-            added.close();
-            added = diff_show_unpaired(run, *m, '+', append);
-        }
+            continue;
+        m->matched = true;
+        run.differs = true;
+        if (!run.out)
+            break;
+        diff_entry *added = diff_node_dup(run, *m, '+');
+        if (!added)
+            break;
+        append(added);
+        if (m->child)
+            added->child = diff_subtree_dup(run, m->child, '+');
     }
-    added.close();
     return head;
 }
 

@@ -9,36 +9,27 @@
 
 namespace lumo::config_diff {
 
-// `to = emit(to, mark, line)` for every line the difference `list` shows, in
-// output order; `line` is the entry itself for the first line of each entry,
-// and a parsed line for the rest of a run. The state `to` (the output
-// position, for the store) is handed along by value, so that it stays in a
-// register rather than behind a reference that every byte written might
-// alias.
+// `to = emit(to, entry)` for every entry of `list`, depth first. The state
+// `to` (the output position, for the store) is handed along by value, so
+// that it stays in a register rather than behind a reference that every
+// byte written might alias.
 template <class To, class Emit>
 To diff_tree_walk(const diff_entry *list, To to, Emit emit) noexcept
 {
     for (; list; list = list->next) {
-        const char mark = static_cast<char>(list->mark);
-        to = emit(to, mark, *list);
-        if (list->count == 1) {
-            if (list->child)
-                to = diff_tree_walk(list->child, to, emit);
-            continue;
-        }
-        const diff_node *line = list->rest;
-        for (std::uint32_t left = list->count - 1; left; --left, line = line->next)
-            to = emit(to, mark, *line);
+        to = emit(to, *list);
+        if (list->child)
+            to = diff_tree_walk(list->child, to, emit);
     }
     return to;
 }
 
-// Prints `list` depth first, one "    %c%s\n" line per line shown.
+// Prints `list` depth first, one "    %c%s\n" line per entry.
 inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
 {
-    diff_tree_walk(list, to, [](std::FILE *f, char mark, const auto &line) {
+    diff_tree_walk(list, to, [](std::FILE *f, const diff_entry &line) {
         std::fputs("    ", f);
-        std::fputc(static_cast<unsigned char>(mark), f);
+        std::fputc(static_cast<unsigned char>(line.mark), f);
         std::fwrite(line.text, 1, text_len(line), f);
         std::fputc('\n', f);
         return f;
@@ -79,12 +70,12 @@ inline void copy_short(char *to, const char *from, std::size_t n) noexcept
 // (`at` itself, with nothing written, when the list is empty).
 inline char *diff_tree_store(const diff_entry *list, char *at) noexcept
 {
-    char *end = diff_tree_walk(list, at, [](char *to, char mark, const auto &line) {
+    char *end = diff_tree_walk(list, at, [](char *to, const diff_entry &line) {
         // A newline, twelve spaces and the mark in one write of 16 bytes; the
         // two after the mark are written over by the text, which is never
         // empty (a line of white space is no line), and its terminator.
         char lead[16] = "\n            ";
-        lead[13] = mark;
+        lead[13] = line.mark;
         std::memcpy(to, lead, sizeof lead);
         to += 14;
         const std::size_t len = std::min(text_len(line), stored_text_max);

@@ -16,41 +16,33 @@
 
 namespace lumo::config_diff {
 
-// One line of a parsed text. Lines are not copied: `text` points into the
-// caller's text, which outlives the call and is only read.
+// One line of a parsed text or of a difference. Lines are not copied: `text`
+// points into the caller's text, which outlives the call and is only read.
 struct diff_node {
     diff_node *next;     // next sibling; null at the end of the list
     diff_node *child;    // first child; null without children
     const char *text;    // the line without its newline; not terminated
     diff_node *same;     // while its list is indexed: the next unpaired line of equal text
     std::uint32_t len;   // bytes of text, or long_line
-    bool matched;        // a new-text line already paired
+    char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
+    bool matched;        // a new-text line already paired or reported as added
     std::uint16_t kids;  // lines in `child` of a parsed line, or many_kids when that many or more
 };
 
 // `kids` of a line with so many children that they must be counted.
 inline constexpr std::uint16_t many_kids = UINT16_MAX;
 
-// One entry of a difference: a line of either text with its mark, and
-// after it, for '-' and '+', the lines without children that follow it in
-// its list and have no partner either. Those are not copied: the entry
-// points to the second of them, and the walk follows the parsed lines, so a
-// long run of removed or added lines costs one entry. A line with children
-// stands alone, its children copied below it; a run of `run_max` lines is
-// followed by a new entry.
+// One line of a difference: a line of either text with its mark. It points
+// to the text as the parsed line does, and has no more than a difference
+// needs, so that the difference tree, as large as both texts when they
+// share nothing, takes a fifth less memory than their parsed trees.
 struct diff_entry {
-    diff_entry *next;  // next sibling; null at the end of the list
-    union {
-        diff_entry *child;      // count 1: the entries below the line, or null
-        const diff_node *rest;  // count above 1: the second line of the run
-    };
-    const char *text;             // the line without its newline; not terminated
-    std::uint32_t len;            // bytes of text, or long_line
-    std::uint32_t count : 24;     // lines shown: this one and the rest of its run
-    std::uint32_t mark : 8;       // ' ', '-' or '+'
+    diff_entry *next;    // next sibling; null at the end of the list
+    diff_entry *child;   // first child; null without children
+    const char *text;    // the line without its newline; not terminated
+    std::uint32_t len;   // bytes of text, or long_line
+    char mark;           // ' ', '-' or '+'
 };
-
-inline constexpr std::uint32_t run_max = (1u << 24) - 1;
 
 // `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
 // length is found again from the newline that ends every line.
