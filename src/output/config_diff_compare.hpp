@@ -252,7 +252,6 @@ private:
         // Hashes run a few lines ahead of the insertions, and each one
         // prefetches its slot: the slots of a long list lie far apart, and
         // waiting for each in turn would cost more than all the hashing.
-        constexpr std::size_t ahead = 8;
         diff_node *line[ahead];
         std::uint32_t hash[ahead];
         diff_node *feed = list_;

@@ -16,15 +16,14 @@
 
 namespace lumo::config_diff {
 
-// One line of a parsed text or of a difference. Lines are not copied: `text`
-// points into the caller's text, which outlives the call and is only read.
+// One line of a parsed text. Lines are not copied: `text` points into the
+// caller's text, which outlives the call and is only read.
 struct diff_node {
     diff_node *next;     // next sibling; null at the end of the list
     diff_node *child;    // first child; null without children
     const char *text;    // the line without its newline; not terminated
     diff_node *same;     // while its list is indexed: the next unpaired line of equal text
     std::uint32_t len;   // bytes of text, or long_line
-    char mark;           // 0 in a parsed tree; ' ', '-' or '+' in a difference
     bool matched;        // a new-text line already paired or reported as added
     std::uint16_t kids;  // lines in `child` of a parsed line, or many_kids when that many or more
 };
