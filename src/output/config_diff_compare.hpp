@@ -77,7 +77,7 @@ public:
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(lasts_, block_bytes(cap_)); }
+    ~sibling_index() { mem_.give(block_, taken_bytes_); }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
@@ -240,12 +240,19 @@ private:
                 return;
             cap *= 2;
         }
-        void *block = mem_.take(block_bytes(cap));
+        // The index of a long list is written all over at once: in huge
+        // pages its first writes cost a few faults instead of one a page.
+        const std::size_t bytes = block_bytes(cap);
+        const bool huge = bytes >= huge_page_bytes;
+        const std::size_t taken = huge ? bytes + huge_page_bytes : bytes;
+        void *block = mem_.take(taken);
         if (!block)
             return;  // searched in order instead: slower, same pairing
+        block_ = block;
+        taken_bytes_ = taken;
         cap_ = cap;
         mask_ = cap - 1;
-        lasts_ = static_cast<diff_node **>(block);
+        lasts_ = reinterpret_cast<diff_node **>(huge ? huge_page_start(block, bytes) : static_cast<char *>(block));
         tags_ = reinterpret_cast<unsigned char *>(lasts_ + cap);
         std::memset(tags_, 0, cap + group);
 
@@ -318,6 +325,8 @@ private:
     std::size_t hashed_ = 0;      // old lines hashed ahead, in order, up to here
     const diff_node *feed_ = nullptr;  // the old line numbered hashed_
     std::uint32_t ring_[ring_size];    // hashes of the old lines numbered at to at + ahead
+    void *block_ = nullptr;          // the room of lasts_ and tags_, as taken
+    std::size_t taken_bytes_ = 0;
     diff_node **lasts_ = nullptr;   // the slots' lines: the last unpaired line of each text
     unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
     std::size_t cap_ = 0;

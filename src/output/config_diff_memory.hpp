@@ -56,7 +56,7 @@ struct memory {
     std::size_t fail_at = never;  // number of the request to refuse (0 = the first)
     bool fail_onward = false;     // refuse every request from fail_at on
     std::size_t first_chunk = 4096;   // bytes of an arena's first chunk
-    std::size_t max_chunk = 8 << 20;  // chunks double up to this size
+    std::size_t max_chunk = 8 << 20;  // chunks grow up to this size
 
     void *take(std::size_t bytes) noexcept
     {
@@ -93,6 +93,18 @@ inline void advise_huge_pages([[maybe_unused]] void *start, [[maybe_unused]] std
 #if defined(MADV_HUGEPAGE)
     ::madvise(start, bytes, MADV_HUGEPAGE);
 #endif
+}
+
+// The first huge-page boundary in `start`, where `bytes` of use follow
+// within room taken huge_page_bytes larger, advised to be backed by huge
+// pages. The part before stays untouched and so costs address space only.
+inline char *huge_page_start(void *start, std::size_t bytes) noexcept
+{
+    auto *first = static_cast<char *>(start);
+    const auto address = reinterpret_cast<std::uintptr_t>(first);
+    first += (huge_page_bytes - address % huge_page_bytes) % huge_page_bytes;
+    advise_huge_pages(first, bytes);
+    return first;
 }
 
 // Lines of one tree (Node: Node or diff_entry), carved from chunks and
@@ -146,8 +158,7 @@ private:
     bool grow() noexcept
     {
         // A huge chunk takes one huge page more than its lines fill, so that
-        // they can start on a boundary; the part before stays untouched and
-        // so costs address space only.
+        // they can start on a boundary.
         const bool huge = next_bytes_ >= huge_page_bytes;
         const std::size_t lines_bytes = huge ? next_bytes_ / huge_page_bytes * huge_page_bytes : next_bytes_;
         const std::size_t count = std::max<std::size_t>(1, lines_bytes / sizeof(Node));
@@ -156,15 +167,16 @@ private:
         if (!p)
             return false;
         last_ = new (p) chunk{last_, bytes};
-        auto *first = static_cast<char *>(p) + header;
-        if (huge) {
-            const auto address = reinterpret_cast<std::uintptr_t>(first);
-            first += (huge_page_bytes - address % huge_page_bytes) % huge_page_bytes;
-            advise_huge_pages(first, lines_bytes);
-        }
+        char *first = static_cast<char *>(p) + header;
+        if (huge)
+            first = huge_page_start(first, lines_bytes);
         cur_ = reinterpret_cast<Node *>(first);
         end_ = cur_ + count;
-        next_bytes_ = std::min(next_bytes_ * 2, std::max(mem_.max_chunk, mem_.first_chunk));
+        // Eightfold, so that a large text reaches huge chunks after a few
+        // hundred KiB in small pages; what a small text leaves unused of its
+        // last chunk is never touched.
+        const std::size_t most = std::max(mem_.max_chunk, mem_.first_chunk);
+        next_bytes_ = next_bytes_ > most / 8 ? most : next_bytes_ * 8;
         return true;
     }
 

@@ -27,14 +27,16 @@
 namespace lumo::tree {
 
 // `no_memory`: the search needed to remember nodes and could not.
-enum class path_fault { none, cycle, too_deep, no_memory };
+enum class path_fault : std::uint8_t { none, cycle, too_deep, no_memory };
 
 enum class path_follow { every_entry, owned_only };
 
+// Eight bytes, so that it is returned in one register: assembled from
+// parts in memory it costs a stalled load on every call.
 struct path_result {
     path_fault fault = path_fault::none;
-    std::uint16_t node = 0;        // the node whose child entry shows the fault
-    unsigned child_index = 0;      // that entry
+    std::uint16_t node = 0;         // the node whose child entry shows the fault
+    std::uint32_t child_index = 0;  // that entry
 };
 
 // Searches from `start`, visited at `depth`, following the child entries

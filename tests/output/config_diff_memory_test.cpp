@@ -6,6 +6,7 @@
 // leak, whichever request is refused.
 #include "output/config_diff_engine.hpp"
 #include "support/config_diff_reference.hpp"
+#include "support/text_cat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,22 @@ TEST(ConfigDiffMemory, DefaultAndHugeChunksHoldEveryLineAndAreReleased)
         EXPECT_EQ(mem.live, 0u);
         EXPECT_GT(mem.peak, 0u);
     }
+}
+
+TEST(ConfigDiffMemory, AnIndexInHugePagesFindsEveryLine)
+{
+    // A list long enough for an index of over one huge page: lines in
+    // reverse order, one of them replaced.
+    constexpr int lines = 160000, replaced = 4711;
+    std::string o, n;
+    for (int i = 0; i < lines; ++i)
+        o += lumo::test::cat("l", std::to_string(i), "\n");
+    for (int i = lines - 1; i >= 0; --i)
+        n += i == replaced ? std::string("m\n") : lumo::test::cat("l", std::to_string(i), "\n");
+    cd::memory mem;
+    EXPECT_EQ(stored(mem, o, n), "\n            -l4711\n            +m");
+    EXPECT_EQ(mem.live, 0u);
+    EXPECT_GT(mem.peak, cd::huge_page_bytes * 2);
 }
 
 } // namespace
