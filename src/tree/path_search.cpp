@@ -125,13 +125,9 @@ struct fork_count {
 // The walk from `node` on `Level` below the start. From a start at depth 0
 // the limit is known when compiled (FromZero); else a node may be visited
 // on levels up to `last_level`.
-//
-// Every level is inlined into the first, so that the walk is one function:
-// left to itself the compiler inlines some levels and calls the others, and
-// each call costs the walk more than the plain recursion pays for its own.
 template <bool Owned, bool FromZero, unsigned Level>
-[[gnu::always_inline]] inline plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node,
-                                                       unsigned last_level, fork_count &forks) noexcept
+plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
+                         fork_count &forks) noexcept
 {
     if constexpr (Level > LUMO_TREE_MAX_DEPTH) {
         (void)image, (void)node, (void)last_level, (void)forks;
@@ -161,7 +157,7 @@ template <bool Owned, bool FromZero, unsigned Level>
 }
 
 template <bool Owned>
-[[gnu::noinline]] plain_outcome plain_walk_from(const array_tree_node *image, std::uint16_t start, int depth) noexcept
+plain_outcome plain_walk_from(const array_tree_node *image, std::uint16_t start, int depth) noexcept
 {
     fork_count forks;
     if (depth == 0)
