@@ -77,7 +77,7 @@ public:
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(block_, taken_bytes_); }
+    ~sibling_index() { mem_.give(block_, room_bytes(cap_)); }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
@@ -145,6 +145,15 @@ private:
     static constexpr std::size_t slot_bytes = sizeof(diff_node *) + 1;
 
     static std::size_t block_bytes(std::size_t cap) noexcept { return cap * slot_bytes + group; }
+
+    // The index of a long list is written all over at once: in huge pages
+    // its first writes cost a few faults instead of one a page. Its block
+    // then takes one huge page more, so that it can start on a boundary.
+    static bool in_huge_pages(std::size_t cap) noexcept { return block_bytes(cap) >= huge_page_bytes; }
+    static std::size_t room_bytes(std::size_t cap) noexcept
+    {
+        return block_bytes(cap) + (in_huge_pages(cap) ? huge_page_bytes : 0);
+    }
 
     static unsigned char tag(std::uint32_t hash) noexcept { return static_cast<unsigned char>(0x80u | hash >> 25); }
 
@@ -240,19 +249,16 @@ private:
                 return;
             cap *= 2;
         }
-        // The index of a long list is written all over at once: in huge
-        // pages its first writes cost a few faults instead of one a page.
-        const std::size_t bytes = block_bytes(cap);
-        const bool huge = bytes >= huge_page_bytes;
-        const std::size_t taken = huge ? bytes + huge_page_bytes : bytes;
-        void *block = mem_.take(taken);
+        void *block = mem_.take(room_bytes(cap));
         if (!block)
             return;  // searched in order instead: slower, same pairing
         block_ = block;
-        taken_bytes_ = taken;
         cap_ = cap;
         mask_ = cap - 1;
-        lasts_ = reinterpret_cast<diff_node **>(huge ? huge_page_start(block, bytes) : static_cast<char *>(block));
+        char *first = static_cast<char *>(block);
+        if (in_huge_pages(cap))
+            first = huge_page_start(first, block_bytes(cap));
+        lasts_ = reinterpret_cast<diff_node **>(first);
         tags_ = reinterpret_cast<unsigned char *>(lasts_ + cap);
         std::memset(tags_, 0, cap + group);
 
@@ -325,8 +331,7 @@ private:
     std::size_t hashed_ = 0;      // old lines hashed ahead, in order, up to here
     const diff_node *feed_ = nullptr;  // the old line numbered hashed_
     std::uint32_t ring_[ring_size];    // hashes of the old lines numbered at to at + ahead
-    void *block_ = nullptr;          // the room of lasts_ and tags_, as taken
-    std::size_t taken_bytes_ = 0;
+    void *block_ = nullptr;         // the room of lasts_ and tags_, as taken (room_bytes(cap_))
     diff_node **lasts_ = nullptr;   // the slots' lines: the last unpaired line of each text
     unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
     std::size_t cap_ = 0;
