@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -254,10 +255,20 @@ TEST_F(Lumotool, DiffStatusAndForms)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: " + path("none.cfg") + ": cannot open: No such file or directory\n");
 
+    // The zero byte is found while the texts are compared, in either text
+    // and whatever the form; the difference of the text cut short at it is
+    // never printed.
     write("nul.cfg", std::string("a\0b\n", 4));
-    r = run({"diff", oldp, path("nul.cfg")});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lumotool: " + path("nul.cfg") + ": contains a zero byte; configuration texts are plain text\n");
+    for (const char *form : {"--store", "--quiet", "--color=never"}) {
+        for (const auto &[first, second] : {std::pair{oldp, path("nul.cfg")}, std::pair{path("nul.cfg"), newp}}) {
+            SCOPED_TRACE(std::string(form) + " " + first + " " + second);
+            r = run({"diff", form, first, second});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err,
+                      "lumotool: " + path("nul.cfg") + ": contains a zero byte; configuration texts are plain text\n");
+        }
+    }
 
     r = run({"diff", oldp});
     EXPECT_EQ(r.status, 2);

@@ -90,10 +90,6 @@ bool config_text::load(const std::string &path, std::string &error)
         data_ = read_.c_str();
         size_ = read_.size();
     }
-    if (std::memchr(data_, '\0', size_)) {
-        error = "contains a zero byte; configuration texts are plain text";
-        return false;
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
-// A configuration text as the library takes it: terminated, free of zero
-// bytes, its last line completed with a newline (the library reads only what
-// precedes a newline).
+// A configuration text as the library takes it: terminated, its last line
+// completed with a newline (the library reads only what precedes a newline).
+// Whether it holds a zero byte, which would end it early for the library, is
+// for its user to find out (zero_byte_scan).
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "json_output.hpp"
 #include "options.hpp"
 #include "stdout_capture.hpp"
+#include "zero_byte_scan.hpp"
 
 #include <lumoboot.h>
 
@@ -52,21 +53,26 @@ const char diff_usage[] =
 
 enum class form { lines, store, quiet, json };
 
-int print_stored(const config_text &old_text, const config_text &new_text)
+// The stored form of the difference; null when there is no memory for it.
+std::unique_ptr<char[]> stored_form(const config_text &old_text, const config_text &new_text)
 {
     // Every stored line takes at most 99 bytes, one per line of either text.
     const std::size_t lines = static_cast<std::size_t>(std::count(old_text.view().begin(), old_text.view().end(), '\n') +
                                                        std::count(new_text.view().begin(), new_text.view().end(), '\n'));
-    const std::size_t size = 99 * lines + 1;
-    std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
+    std::unique_ptr<char[]> out(new (std::nothrow) char[99 * lines + 1]);
     if (!out)
-        return trouble("diff", "out of memory for the stored form");
+        return out;
     // Left alone when there is no difference; every stored form starts with a newline.
     out[0] = '\0';
     store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
-    if (out[0] == '\0')
+    return out;
+}
+
+int print_stored(const char *stored)
+{
+    if (stored[0] == '\0')
         return exit_ok;
-    std::printf("%s\n", out.get());
+    std::printf("%s\n", stored);
     return exit_negative;
 }
 
@@ -170,12 +176,34 @@ int diff_command(int argc, char **argv)
     const char *old_text = texts[0].c_str(), *new_text = texts[1].c_str();
 
     // One comparison whatever the form: the status comes from its result.
-    if (how == form::quiet)
-        return lumo_is_diff_same(old_text, new_text) ? exit_ok : exit_negative;
-    if (how == form::store)
-        return print_stored(texts[0], texts[1]);
+    // Nothing is printed before the scan has found both texts free of zero
+    // bytes.
+    zero_byte_scan zeros({texts[0].view(), texts[1].view()});
+    auto zero_byte_fault = [&]() -> std::optional<int> {
+        const int i = zeros.first_holding_zero();
+        if (i < 0)
+            return std::nullopt;
+        return trouble(display_name(paths[i]), "contains a zero byte; configuration texts are plain text");
+    };
+    if (how == form::quiet) {
+        const bool same = lumo_is_diff_same(old_text, new_text);
+        if (const auto fault = zero_byte_fault())
+            return *fault;
+        return same ? exit_ok : exit_negative;
+    }
+    if (how == form::store) {
+        const auto stored = stored_form(texts[0], texts[1]);
+        if (const auto fault = zero_byte_fault())
+            return *fault;
+        if (!stored)
+            return trouble("diff", "out of memory for the stored form");
+        return print_stored(stored.get());
+    }
     std::string printed, error;
-    if (!capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error))
+    const bool captured = capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error);
+    if (const auto fault = zero_byte_fault())
+        return *fault;
+    if (!captured)
         return trouble("diff", error);
 #ifdef LUMOTOOL_HAVE_JSON
     if (how == form::json) {
