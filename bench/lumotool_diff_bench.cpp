@@ -8,8 +8,13 @@
 //   its own (this program, started again), the way a command meets it: all
 //   its working memory is new to the process;
 // - BM_LumotoolDiff: the lumotool command. Its counters `vs_store` and
-//   `vs_fresh_store` are its time over each of the two above.
+//   `vs_fresh_store` are its time over each of the two above;
+// - BM_LumotoolDiffVsStore: the command and the warm store_lumo_diff in
+//   turns, so that both meet the same state of a shared machine, whose speed
+//   can drift by half between the runs of the benchmarks above; `ratio` is
+//   the command's time over the call's.
 #include "config_generator.hpp"
+#include "paired_timing.hpp"
 #include "support/read_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -167,6 +172,28 @@ void BM_LumotoolDiff(benchmark::State &state)
         state.counters["vs_fresh_store"] = mean / f.fresh_store_seconds;
 }
 BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_LumotoolDiffVsStore(benchmark::State &state)
+{
+    fixture &f = texts();
+    const std::string out = f.file("out.txt");
+    auto store = [&f] {
+        store_lumo_diff(f.old_text.c_str(), f.new_text.c_str(), f.out.data());
+        benchmark::ClobberMemory();
+    };
+    store(); // its memory warm from the start
+    bool failed = false;
+    auto command = [&] {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        failed |= spawn_and_wait({LUMOTOOL_PATH, "diff", f.file("old.cfg"), f.file("new.cfg")}, fd) != 1;
+        ::close(fd);
+    };
+    lumo::bench::run_paired(state, {"store_us", "lumotool_us"}, store, command, 1, 1);
+    if (failed)
+        state.SkipWithError("lumotool diff did not answer 'differ'");
+    set_sizes(state, f);
+}
+BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 // The child of BM_StoreLumoDiffFreshProcess: reads the two texts, times one
 // store_lumo_diff call and prints its seconds.
