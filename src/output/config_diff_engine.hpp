@@ -24,18 +24,6 @@ To diff_tree_walk(const diff_entry *list, To to, Emit emit) noexcept
     return to;
 }
 
-// Prints `list` depth first, one "    %c%s\n" line per entry.
-inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
-{
-    diff_tree_walk(list, to, [](std::FILE *f, const diff_entry &line) {
-        std::fputs("    ", f);
-        std::fputc(static_cast<unsigned char>(line.mark), f);
-        std::fwrite(line.text, 1, text_len(line), f);
-        std::fputc('\n', f);
-        return f;
-    });
-}
-
 // Stores a line as "\n            %c%s" would be stored within 100 bytes, so at
 // most 85 bytes of text.
 inline constexpr std::size_t stored_text_max = 100 - 1 - 14;
@@ -63,7 +51,72 @@ inline void copy_short(char *to, const char *from, std::size_t n) noexcept
     }
 }
 
+// Printed lines gathered in a buffer of their own and handed to the stream
+// a buffer at a time: four stream calls a line, each taking the stream's
+// lock once the process has a second thread, cost more than the copying.
+class print_buffer {
+public:
+    explicit print_buffer(std::FILE *to) noexcept : to_(to) {}
+    print_buffer(const print_buffer &) = delete;
+    print_buffer &operator=(const print_buffer &) = delete;
+    ~print_buffer() { flush(); }
+
+    // "    %c%s\n" of the mark and the text.
+    void line(char mark, const char *text, std::size_t len) noexcept
+    {
+        const char lead[5] = {' ', ' ', ' ', ' ', mark};
+        if (sizeof lead + len < sizeof buf_ - used_) {
+            // The whole line fits: the usual case, with no test per piece.
+            char *at = buf_ + used_;
+            std::memcpy(at, lead, sizeof lead);
+            copy_short(at + sizeof lead, text, len);
+            at[sizeof lead + len] = '\n';
+            used_ += sizeof lead + len + 1;
+            return;
+        }
+        put(lead, sizeof lead);
+        if (len > sizeof buf_) {
+            flush();
+            std::fwrite(text, 1, len, to_);
+        } else {
+            put(text, len);
+        }
+        put("\n", 1);
+    }
+
+private:
+    // At most a buffer's worth.
+    void put(const char *bytes, std::size_t n) noexcept
+    {
+        if (n > sizeof buf_ - used_)
+            flush();
+        std::memcpy(buf_ + used_, bytes, n);
+        used_ += n;
+    }
+
+    void flush() noexcept
+    {
+        if (used_)
+            std::fwrite(buf_, 1, used_, to_);
+        used_ = 0;
+    }
+
+    std::FILE *to_;
+    std::size_t used_ = 0;
+    char buf_[4096];
+};
+
 } // namespace detail
+
+// Prints `list` depth first, one "    %c%s\n" line per entry.
+inline void diff_tree_print(const diff_entry *list, std::FILE *to) noexcept
+{
+    detail::print_buffer out(to);
+    diff_tree_walk(list, &out, [](detail::print_buffer *b, const diff_entry &line) {
+        b->line(line.mark, line.text, text_len(line));
+        return b;
+    });
+}
 
 // Writes `list` depth first at `at`, each line right after the one before,
 // and a terminator after the last; returns the position of the terminator

@@ -144,6 +144,22 @@ TEST(ConfigDiff, LongLinesAreStoredCutAndPrintedWhole)
               "\n             T\n            -" + long_text.substr(0, 85) + "\n            -  after");
 }
 
+// Printed lines pass through a buffer of a few KiB: lines that end on,
+// just before and just past its end, and lines longer than it, all whole
+// and in order.
+TEST(ConfigDiff, PrintedLinesOfEveryLengthAroundTheBuffer)
+{
+    std::string old_text = "T\n", expected = "     T\n";
+    for (std::size_t len : {4085u, 4086u, 4087u, 4090u, 4091u, 4092u, 4096u, 4097u, 9000u, 1u, 2u, 70u}) {
+        for (int copy = 0; copy < 3; ++copy) {
+            const std::string line = "  " + std::string(len, static_cast<char>('a' + copy)) + std::to_string(len);
+            old_text += line + "\n";
+            expected += "    -" + line + "\n";
+        }
+    }
+    EXPECT_EQ(diff_printed(old_text.c_str(), "T\n"), expected);
+}
+
 TEST(ConfigDiff, StoreAppendsNothingAfterAnEqualComparison)
 {
     char buf[64];
