@@ -67,6 +67,17 @@ struct fixture {
         lumo::test::write_file(dir + "/new.cfg", new_text);
     }
     std::string file(const char *name) const { return dir + "/" + name; }
+
+    // One store_lumo_diff of the texts into `out`.
+    void store()
+    {
+        store_lumo_diff(old_text.c_str(), new_text.c_str(), out.data());
+        benchmark::ClobberMemory();
+    }
+
+    // One lumotool diff of the two files, printing into the file out.txt;
+    // its exit status, or -1.
+    int command() const;
 };
 
 fixture &texts()
@@ -97,6 +108,14 @@ int spawn_and_wait(const std::vector<std::string> &words, int out_fd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int fixture::command() const
+{
+    const int fd = ::open(file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int status = spawn_and_wait({LUMOTOOL_PATH, "diff", file("old.cfg"), file("new.cfg")}, fd);
+    ::close(fd);
+    return status;
+}
+
 void set_sizes(benchmark::State &state, const fixture &f)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (f.old_text.size() + f.new_text.size())));
@@ -114,8 +133,7 @@ void BM_StoreLumoDiff(benchmark::State &state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        store_lumo_diff(f.old_text.c_str(), f.new_text.c_str(), f.out.data());
-        benchmark::ClobberMemory();
+        f.store();
         seconds += seconds_since(start);
     }
     f.store_seconds = seconds / static_cast<double>(state.iterations());
@@ -151,13 +169,10 @@ BENCHMARK(BM_StoreLumoDiffFreshProcess)->Unit(benchmark::kMillisecond)->UseManua
 void BM_LumotoolDiff(benchmark::State &state)
 {
     fixture &f = texts();
-    const std::string out = f.file("out.txt");
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const int status = spawn_and_wait({LUMOTOOL_PATH, "diff", f.file("old.cfg"), f.file("new.cfg")}, fd);
-        ::close(fd);
+        const int status = f.command();
         seconds += seconds_since(start);
         if (status != 1) {
             state.SkipWithError("lumotool diff did not answer 'differ'");
@@ -176,19 +191,10 @@ BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void BM_LumotoolDiffVsStore(benchmark::State &state)
 {
     fixture &f = texts();
-    const std::string out = f.file("out.txt");
-    auto store = [&f] {
-        store_lumo_diff(f.old_text.c_str(), f.new_text.c_str(), f.out.data());
-        benchmark::ClobberMemory();
-    };
-    store(); // its memory warm from the start
+    f.store(); // its memory warm from the start
     bool failed = false;
-    auto command = [&] {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        failed |= spawn_and_wait({LUMOTOOL_PATH, "diff", f.file("old.cfg"), f.file("new.cfg")}, fd) != 1;
-        ::close(fd);
-    };
-    lumo::bench::run_paired(state, {"store_us", "lumotool_us"}, store, command, 1, 1);
+    lumo::bench::run_paired(
+        state, {"store_us", "lumotool_us"}, [&f] { f.store(); }, [&] { failed |= f.command() != 1; }, 1, 1);
     if (failed)
         state.SkipWithError("lumotool diff did not answer 'differ'");
     set_sizes(state, f);

@@ -176,33 +176,25 @@ int diff_command(int argc, char **argv)
     const char *old_text = texts[0].c_str(), *new_text = texts[1].c_str();
 
     // One comparison whatever the form: the status comes from its result.
-    // Nothing is printed before the scan has found both texts free of zero
-    // bytes.
+    // It runs while another thread looks for zero bytes, and nothing is
+    // printed before that search has found both texts free of them.
     zero_byte_scan zeros({texts[0].view(), texts[1].view()});
-    auto zero_byte_fault = [&]() -> std::optional<int> {
-        const int i = zeros.first_holding_zero();
-        if (i < 0)
-            return std::nullopt;
-        return trouble(display_name(paths[i]), "contains a zero byte; configuration texts are plain text");
-    };
-    if (how == form::quiet) {
-        const bool same = lumo_is_diff_same(old_text, new_text);
-        if (const auto fault = zero_byte_fault())
-            return *fault;
-        return same ? exit_ok : exit_negative;
-    }
-    if (how == form::store) {
-        const auto stored = stored_form(texts[0], texts[1]);
-        if (const auto fault = zero_byte_fault())
-            return *fault;
-        if (!stored)
-            return trouble("diff", "out of memory for the stored form");
-        return print_stored(stored.get());
-    }
+    bool same = false, captured = false;
+    std::unique_ptr<char[]> stored;
     std::string printed, error;
-    const bool captured = capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error);
-    if (const auto fault = zero_byte_fault())
-        return *fault;
+    if (how == form::quiet)
+        same = lumo_is_diff_same(old_text, new_text);
+    else if (how == form::store)
+        stored = stored_form(texts[0], texts[1]);
+    else
+        captured = capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error);
+    if (const int i = zeros.first_holding_zero(); i >= 0)
+        return trouble(display_name(paths[i]), "contains a zero byte; configuration texts are plain text");
+
+    if (how == form::quiet)
+        return same ? exit_ok : exit_negative;
+    if (how == form::store)
+        return stored ? print_stored(stored.get()) : trouble("diff", "out of memory for the stored form");
     if (!captured)
         return trouble("diff", error);
 #ifdef LUMOTOOL_HAVE_JSON

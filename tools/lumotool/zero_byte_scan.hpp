@@ -2,9 +2,9 @@
 //
 // The scan reads every page of both texts: for large configurations, done
 // before the comparison, it held the comparison back by a tenth or more of
-// its time. On a thread of its own it costs the comparison nothing, and it
-// takes the faults of the mapped files' pages ahead of the comparison, which
-// then finds them in place. The library reads a text up to its first zero
+// its time. On a thread of its own it costs the comparison nothing, and its
+// reads of the mapped files mostly run ahead of the comparison's, which then
+// finds the pages mapped. The library reads a text up to its first zero
 // byte, so a text holding one is only cut short for it; its difference is
 // then discarded before anything is printed.
 #pragma once
