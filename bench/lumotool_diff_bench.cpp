@@ -12,7 +12,11 @@
 // - BM_LumotoolDiffVsStore: the command and the warm store_lumo_diff in
 //   turns, so that both meet the same state of a shared machine, whose speed
 //   can drift by half between the runs of the benchmarks above; `ratio` is
-//   the command's time over the call's.
+//   the command's time over the call's. The warm call finds its working
+//   memory (about 95 MiB) still in this process's heap from the call before;
+// - BM_LumotoolDiffVsStoreNewMemory (with glibc): the same turns, but the
+//   heap's free memory is handed back to the system after each command, so
+//   that the call, like the command, is given its working memory anew.
 #include "config_generator.hpp"
 #include "paired_timing.hpp"
 #include "support/read_file.hpp"
@@ -29,6 +33,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -200,6 +207,30 @@ void BM_LumotoolDiffVsStore(benchmark::State &state)
     set_sizes(state, f);
 }
 BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+
+#ifdef __GLIBC__
+// As above, but each store meets working memory new to the process, as the
+// store in the command does: after each command this process hands the
+// allocator's free memory back to the system (malloc_trim), which the warm
+// store above would otherwise find again in the heap. The trim is timed with
+// the command, so that it counts against the command.
+void BM_LumotoolDiffVsStoreNewMemory(benchmark::State &state)
+{
+    fixture &f = texts();
+    bool failed = false;
+    lumo::bench::run_paired(
+        state, {"store_us", "lumotool_us"}, [&f] { f.store(); },
+        [&] {
+            failed |= f.command() != 1;
+            ::malloc_trim(0);
+        },
+        1, 1);
+    if (failed)
+        state.SkipWithError("lumotool diff did not answer 'differ'");
+    set_sizes(state, f);
+}
+BENCHMARK(BM_LumotoolDiffVsStoreNewMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+#endif
 
 // The child of BM_StoreLumoDiffFreshProcess: reads the two texts, times one
 // store_lumo_diff call and prints its seconds.
