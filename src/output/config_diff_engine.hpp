@@ -30,9 +30,10 @@ inline constexpr std::size_t stored_text_max = 100 - 1 - 14;
 
 namespace detail {
 
-// Copies a text of at most a few dozen bytes in whole words (overlapping at
-// the end) instead of a general copy, whose start-up would cost more than
-// the copying; reads and writes stay within the n bytes.
+// Copies a text in whole words (overlapping at the end) instead of a general
+// copy, whose start-up costs more than the copying of the few dozen bytes a
+// line usually has; any length is copied whole, and reads and writes stay
+// within the n bytes.
 inline void copy_short(char *to, const char *from, std::size_t n) noexcept
 {
     if (n >= 16) {

@@ -2,6 +2,7 @@
 // code should be able to follow, and the cases where parsing or pairing is
 // easy to get wrong.
 #include "support/config_diff_run.hpp"
+#include "support/text_cat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,10 @@ TEST(ConfigDiff, PrintedLinesOfEveryLengthAroundTheBuffer)
     std::string old_text = "T\n", expected = "     T\n";
     for (std::size_t len : {4085u, 4086u, 4087u, 4090u, 4091u, 4092u, 4096u, 4097u, 9000u, 1u, 2u, 70u}) {
         for (int copy = 0; copy < 3; ++copy) {
-            const std::string line = "  " + std::string(len, static_cast<char>('a' + copy)) + std::to_string(len);
-            old_text += line + "\n";
-            expected += "    -" + line + "\n";
+            const std::string line =
+                lumo::test::cat("  ", std::string(len, static_cast<char>('a' + copy)), std::to_string(len));
+            old_text += lumo::test::cat(line, "\n");
+            expected += lumo::test::cat("    -", line, "\n");
         }
     }
     EXPECT_EQ(diff_printed(old_text.c_str(), "T\n"), expected);

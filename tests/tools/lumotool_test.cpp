@@ -1,5 +1,6 @@
 // Runs the built lumotool on fixtures made in a temporary folder.
 #include "support/lumotool_run.hpp"
+#include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
 
 #include <gtest/gtest.h>
@@ -265,8 +266,8 @@ TEST_F(Lumotool, DiffStatusAndForms)
             r = run({"diff", form, first, second});
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err,
-                      "lumotool: " + path("nul.cfg") + ": contains a zero byte; configuration texts are plain text\n");
+            EXPECT_EQ(r.err, lumo::test::cat("lumotool: ", path("nul.cfg"),
+                                             ": contains a zero byte; configuration texts are plain text\n"));
         }
     }
 

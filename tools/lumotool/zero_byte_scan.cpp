@@ -1,3 +1,4 @@
+// The zero-byte search of lumotool diff, on a thread beside the comparison.
 #include "zero_byte_scan.hpp"
 
 #include <cstring>
