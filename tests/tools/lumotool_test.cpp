@@ -429,8 +429,8 @@ TEST_F(Lumotool, OptionForms)
     }
 }
 
-// Only regular files, pipes and standard input are read, each kind within
-// its bound; nothing else is opened.
+// Only regular files, pipes, standard input and the null device are read,
+// each kind within its bound; nothing else is opened.
 TEST_F(Lumotool, InputKindsAndLimits)
 {
     write("ok.cfg", "a\n");
@@ -459,9 +459,9 @@ TEST_F(Lumotool, InputKindsAndLimits)
     const kind_case cases[] = {
         {{"diff", path("ok.cfg"), path("folder")}, "lumotool: " + path("folder") + ": is a directory\n"},
         {{"diff", path("ok.cfg"), path("sock")}, "lumotool: " + path("sock") + ": is not a regular file or a pipe\n"},
-        {{"diff", "/dev/null", path("ok.cfg")}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
-        {{"tree", "check", "/dev/null"}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
-        {{"tree", "build", "/dev/null", "-o", path("x.par")}, "lumotool: /dev/null: is not a regular file or a pipe\n"},
+        {{"diff", "/dev/zero", path("ok.cfg")}, "lumotool: /dev/zero: is not a regular file or a pipe\n"},
+        {{"tree", "check", "/dev/zero"}, "lumotool: /dev/zero: is not a regular file or a pipe\n"},
+        {{"tree", "build", "/dev/zero", "-o", path("x.par")}, "lumotool: /dev/zero: is not a regular file or a pipe\n"},
         {{"tree", "check", path("huge.par")},
          "lumotool: " + path("huge.par") + ": is larger than 65536000 bytes, the limit for a tree image\n"},
         {{"diff", path("huge.cfg"), path("ok.cfg")},
@@ -476,6 +476,18 @@ TEST_F(Lumotool, InputKindsAndLimits)
         EXPECT_EQ(r.out, "");
     }
     close(sock);
+
+    // The null device is an empty input, as standard input redirected from it is.
+    const auto added = run({"diff", "/dev/null", path("ok.cfg")});
+    EXPECT_EQ(added.status, 1) << added.err;
+    EXPECT_EQ(added.out, "    +a\n");
+    const auto removed = run({"diff", "--json", path("ok.cfg"), "/dev/null"});
+    EXPECT_EQ(removed.status, 1) << removed.err;
+    EXPECT_EQ(removed.out, run({"diff", "--json", path("ok.cfg"), "-"}).out);
+    EXPECT_EQ(run({"diff", "/dev/null", "/dev/null"}).status, 0);
+    const auto empty_image = run({"tree", "check", "/dev/null"});
+    EXPECT_EQ(empty_image.status, 2);
+    EXPECT_EQ(empty_image.err, "lumotool: /dev/null: invalid image: the image is empty\n");
 
     // A pipe named by its path is taken: what bash's <(...) hands over.
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);

@@ -46,8 +46,10 @@ const char diff_usage[] =
     "                (the default of a bare --color), never, or auto (the default:\n"
     "                when standard output is a terminal and NO_COLOR is unset)\n"
     "\n"
-    "OLD or NEW (not both) may be '-' for standard input. Each is read up to\n"
-    "256 MiB; only regular files, pipes and standard input are read.\n"
+    "OLD or NEW (not both) may be '-' for standard input, and either may be\n"
+    "/dev/null, an empty text (every line of the other is added or removed).\n"
+    "Each is read up to 256 MiB; only regular files, pipes, standard input and\n"
+    "/dev/null are read.\n"
     "\n"
     "Exit status: 0 the texts are the same, 1 they differ, 2 trouble.\n";
 

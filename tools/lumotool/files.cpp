@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace lumotool {
@@ -32,9 +33,17 @@ std::string too_large(const input_limit &limit)
     return "is larger than " + std::to_string(limit.bytes) + " bytes, the limit for " + limit.what;
 }
 
-bool readable_kind(mode_t mode)
+// The null device is the empty input that diff(1) and git take
+// (`lumotool diff /dev/null new.cfg` shows every line as added), and unlike
+// other devices, opening and reading it does nothing else.
+bool null_device(const struct stat &st)
 {
-    return S_ISREG(mode) || S_ISFIFO(mode);
+    return S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3;
+}
+
+bool readable_kind(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || null_device(st);
 }
 
 // Reads `fd` to its end into `out`, at most `limit.bytes`. `expected` is the
@@ -115,7 +124,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
                 file_identity *identity)
 {
     // Whatever the user redirected to standard input is taken on purpose; a
-    // named file only when it is a regular file or a pipe.
+    // named file only when it is a regular file, a pipe or the null device.
     const bool named = path != standard_stream;
     struct stat st;
     lumo::unique_fd opened;
@@ -125,7 +134,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
             error = errno_text("cannot open", errno);
             return false;
         }
-        if (readable_kind(st.st_mode)) {
+        if (readable_kind(st)) {
             opened.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
             if (!opened) {
                 error = errno_text("cannot open", errno);
@@ -143,7 +152,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
         error = "is a directory";
         return false;
     }
-    if (named && !readable_kind(st.st_mode)) {
+    if (named && !readable_kind(st)) {
         error = "is not a regular file or a pipe";
         return false;
     }

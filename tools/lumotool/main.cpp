@@ -51,7 +51,7 @@ const char usage_text[] =
     "A file operand of '-' is standard input ('-o -': standard output); '--' ends\n"
     "the options. Numbers are decimal or 0x hexadecimal. Tree images are read up\n"
     "to 65536000 bytes (65536 nodes), texts up to 256 MiB; only regular files,\n"
-    "pipes and standard input are read.\n"
+    "pipes, standard input and /dev/null (empty) are read.\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
 
