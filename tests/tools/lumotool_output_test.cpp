@@ -145,12 +145,16 @@ TEST_F(LumotoolOutput, DiffColoursOnlyWhereWanted)
         run_setup setup;
         bool colour;
     };
-    const run_setup file{{}, {"NO_COLOR"}, false}, terminal{{}, {"NO_COLOR"}, true};
+    const run_setup file{{{"TERM", "xterm"}}, {"NO_COLOR"}, false}, terminal{{{"TERM", "xterm"}}, {"NO_COLOR"}, true};
     const colour_case cases[] = {
         {"auto into a file", {}, file, false},
         {"auto on a terminal", {}, terminal, true},
-        {"auto on a terminal, NO_COLOR set", {}, {{{"NO_COLOR", "1"}}, {}, true}, false},
-        {"auto on a terminal, NO_COLOR empty", {}, {{{"NO_COLOR", ""}}, {}, true}, true},
+        {"auto on a terminal, NO_COLOR set", {}, {{{"TERM", "xterm"}, {"NO_COLOR", "1"}}, {}, true}, false},
+        {"auto on a terminal, NO_COLOR empty", {}, {{{"TERM", "xterm"}, {"NO_COLOR", ""}}, {}, true}, true},
+        {"auto on a dumb terminal", {}, {{{"TERM", "dumb"}}, {"NO_COLOR"}, true}, false},
+        {"auto on a terminal, TERM empty", {}, {{{"TERM", ""}}, {"NO_COLOR"}, true}, false},
+        {"auto on a terminal, TERM unset", {}, {{}, {"NO_COLOR", "TERM"}, true}, false},
+        {"--color=always on a dumb terminal", {"--color=always"}, {{{"TERM", "dumb"}}, {"NO_COLOR"}, true}, true},
         {"--color=auto into a file", {"--color=auto"}, file, false},
         {"--color=always into a file", {"--color=always"}, file, true},
         {"bare --color into a file", {"--color"}, file, true},

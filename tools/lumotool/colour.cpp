@@ -2,6 +2,7 @@
 #include "colour.hpp"
 
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 namespace lumotool {
@@ -23,6 +24,11 @@ bool colour_wanted(colour_mode mode)
         return mode == colour_mode::always;
     const char *no_colour = std::getenv("NO_COLOR");
     if (no_colour && *no_colour)
+        return false;
+    // A terminal that calls itself dumb, or names no kind at all, shows the
+    // escapes as they are; git and grep leave such terminals plain too.
+    const char *term = std::getenv("TERM");
+    if (!term || !*term || std::string_view(term) == "dumb")
         return false;
     return ::isatty(STDOUT_FILENO) == 1;
 }

@@ -12,7 +12,8 @@ enum class colour_mode { automatic, always, never };
 std::optional<colour_mode> parse_colour_mode(std::string_view when);
 
 // Whether to colour standard output: always, never, or (automatic) when it
-// is a terminal and NO_COLOR is unset or empty.
+// is a terminal, TERM names a kind other than "dumb", and NO_COLOR is unset
+// or empty.
 bool colour_wanted(colour_mode mode);
 
 // The terminal sequences around a removed and an added line, and after either.
