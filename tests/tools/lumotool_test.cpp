@@ -488,6 +488,9 @@ TEST_F(Lumotool, InputKindsAndLimits)
     const auto empty_image = run({"tree", "check", "/dev/null"});
     EXPECT_EQ(empty_image.status, 2);
     EXPECT_EQ(empty_image.err, "lumotool: /dev/null: invalid image: the image is empty\n");
+    // An empty description builds the image of one node.
+    EXPECT_EQ(run({"tree", "build", "/dev/null", "-o", path("one.par")}).out, path("one.par") + ": 1 node\n");
+    EXPECT_EQ(run({"tree", "check", path("one.par")}).out, path("one.par") + ": 1 node, root 0: ok\n");
 
     // A pipe named by its path is taken: what bash's <(...) hands over.
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);

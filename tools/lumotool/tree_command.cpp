@@ -20,6 +20,12 @@ namespace lumotool {
 
 namespace {
 
+// "1 node", "5 nodes".
+std::string node_count(std::size_t nodes)
+{
+    return std::to_string(nodes) + (nodes == 1 ? " node" : " nodes");
+}
+
 const char tree_usage[] =
     "Usage: lumotool tree build DESC -o FILE.par\n"
     "  or:  lumotool tree check FILE.par [--root N] [--json]\n"
@@ -210,7 +216,7 @@ int build(int argc, char **argv)
     }
     if (!replace_file(out, r.nodes.data(), bytes, input, error))
         return trouble(out, error);
-    std::printf("%s: %zu nodes\n", printable(out).c_str(), r.nodes.size());
+    std::printf("%s: %s\n", printable(out).c_str(), node_count(r.nodes.size()).c_str());
     return exit_ok;
 }
 
@@ -273,12 +279,12 @@ int check_command(int argc, char **argv)
     const std::size_t nodes = image.size() / sizeof(array_tree_node);
     const std::string name = printable(display_name(args.path));
     if (cycle_check(nodes_of(image), args.root, 0) != 0) {
-        std::printf("%s: %zu nodes, root %d: the cycle check reports a cycle or a path deeper than %d levels "
+        std::printf("%s: %s, root %d: the cycle check reports a cycle or a path deeper than %d levels "
                     "through links\n",
-                    name.c_str(), nodes, args.root, LUMO_TREE_MAX_DEPTH);
+                    name.c_str(), node_count(nodes).c_str(), args.root, LUMO_TREE_MAX_DEPTH);
         return exit_negative;
     }
-    std::printf("%s: %zu nodes, root %d: ok\n", name.c_str(), nodes, args.root);
+    std::printf("%s: %s, root %d: ok\n", name.c_str(), node_count(nodes).c_str(), args.root);
     return exit_ok;
 }
 
