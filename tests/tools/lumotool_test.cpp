@@ -481,9 +481,10 @@ TEST_F(Lumotool, InputKindsAndLimits)
     const auto added = run({"diff", "/dev/null", path("ok.cfg")});
     EXPECT_EQ(added.status, 1) << added.err;
     EXPECT_EQ(added.out, "    +a\n");
-    const auto removed = run({"diff", "--json", path("ok.cfg"), "/dev/null"});
+    const auto removed = run({"diff", path("ok.cfg"), "/dev/null"});
     EXPECT_EQ(removed.status, 1) << removed.err;
-    EXPECT_EQ(removed.out, run({"diff", "--json", path("ok.cfg"), "-"}).out);
+    EXPECT_EQ(removed.out, run({"diff", path("ok.cfg"), "-"}).out);
+    EXPECT_EQ(removed.out, "    -a\n");
     EXPECT_EQ(run({"diff", "/dev/null", "/dev/null"}).status, 0);
     const auto empty_image = run({"tree", "check", "/dev/null"});
     EXPECT_EQ(empty_image.status, 2);
