@@ -564,6 +564,20 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
         EXPECT_EQ(r.err, "lumotool: " + c.out + ": " + c.err + "\n");
     }
     EXPECT_EQ(read_file(path("big.tree")), desc);
+
+    // The null device takes the checked image and keeps nothing. Reached
+    // through a link of our own, so that a build that wrongly renamed over
+    // its target would replace only the link; other devices stay refused.
+    ASSERT_EQ(symlink("/dev/null", path("null.par").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", path("zero.par").c_str()), 0);
+    r = run({"tree", "build", path("big.tree"), "-o", path("null.par")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, path("null.par") + ": 150 nodes\n");
+    EXPECT_EQ(std::filesystem::read_symlink(path("null.par")), "/dev/null");
+    r = run({"tree", "build", path("big.tree"), "-o", path("zero.par")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: " + path("zero.par") + ": is not a regular file (use -o - for standard output)\n");
+    EXPECT_EQ(std::filesystem::read_symlink(path("zero.par")), "/dev/zero");
 }
 
 // A URI that does not parse is echoed with its password masked, whatever

@@ -172,6 +172,10 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
     struct stat st;
     mode_t mode = new_file_mode();
     if (::stat(path.c_str(), &st) == 0) {
+        // `-o /dev/null` builds and checks the image and keeps nothing, as
+        // with a compiler; nothing is opened, since writing to it does nothing.
+        if (null_device(st))
+            return true;
         if (input.known && st.st_dev == input.device && st.st_ino == input.inode) {
             error = "is the input; give another output file";
             return false;

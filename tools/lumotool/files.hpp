@@ -47,9 +47,10 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
 // until the new one is: into a temporary file in the same folder, flushed to
 // the disk, then renamed over `path` (with the old file's permissions, or
 // 0644 less the umask for a new one). A symlink at `path` is replaced, never
-// written through. Refuses a
-// `path` that is the file `input` names, or an existing file that is not a
-// regular file. False with `error` set on failure; the target is then untouched.
+// written through. The null device (or a link to it) takes the bytes and keeps
+// nothing. Refuses a `path` that is the file `input` names, or another existing
+// file that is not a regular file. False with `error` set on failure; the
+// target is then untouched.
 bool replace_file(const std::string &path, const void *data, std::size_t size, const file_identity &input,
                   std::string &error);
 

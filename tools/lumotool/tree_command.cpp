@@ -180,8 +180,9 @@ int build(int argc, char **argv)
                         "once the image has passed the check of 'tree check'. The image goes to a\n"
                         "temporary file beside FILE.par, renamed over it only when complete, so a\n"
                         "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
-                        "DESC may be '-' for standard input (read up to 256 MiB), and '-o -'\n"
-                        "writes the image to standard output.\n\n%s",
+                        "DESC may be '-' for standard input (read up to 256 MiB), '-o -'\n"
+                        "writes the image to standard output, and '-o /dev/null' only builds\n"
+                        "and checks it.\n\n%s",
                         description_help);
             return exit_ok;
         }
