@@ -66,7 +66,7 @@ TEST(TreeDescription, BuildsNodesChildrenLinksAndAttributes)
 }
 
 struct bad_case {
-    const char *text;
+    std::string text; // zero bytes too
     const char *error;
 };
 
@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"a param_help=x\n", "line 1: param_help before any param"},
         bad_case{"a perm=128\n", "line 1: bad number for perm: '128'"},
         bad_case{"a prompt=0123456789abcdef\n", "line 1: prompt is 16 characters, longer than its field's 15"},
-        bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"}),
+        bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"},
+        // A zero byte would end the token or the name in the image, anywhere on the line.
+        bad_case{std::string("sh\0ow terminal\n", 15), "line 1: contains a zero byte; descriptions are plain text"},
+        bad_case{std::string("a\n# \0\n", 6), "line 2: contains a zero byte; descriptions are plain text"}),
     [](const ::testing::TestParamInfo<bad_case> &info) { return "case" + std::to_string(info.index); });
 
 TEST(TreeDescription, TooManyChildrenIsRefused)

@@ -87,6 +87,10 @@ public:
                 ++line_no;
                 if (!line.empty() && line.back() == '\r')
                     line.remove_suffix(1);
+                // The image's texts end at their first zero byte, so one would
+                // cut a token or a name short without a word.
+                if (line.find('\0') != std::string_view::npos)
+                    fail(line_no, "contains a zero byte; descriptions are plain text");
                 parse_line(line, line_no);
             }
             resolve_links();
