@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"a\n  -> a b\n", "line 2: a link line is '-> NAME'"},
         // A zero byte would end the token or the name in the image, anywhere on the line.
         bad_case{std::string("sh\0ow terminal\n", 15), "line 1: contains a zero byte; descriptions are plain text"},
-        bad_case{std::string("a\n# \0\n", 6), "line 2: contains a zero byte; descriptions are plain text"}),
+        bad_case{std::string("a\n# \0\n", 6), "line 2: contains a zero byte; descriptions are plain text"},
+        // A line deeper than a link line used to become a child of the node above the link.
+        bad_case{"a\n  -> b\n    c\nb\n", "line 3: nested under a link line; links have no children"},
+        bad_case{"a\n  -> b\n\n      # note\n    -> b\nb\n", "line 5: nested under a link line; links have no children"}),
     [](const ::testing::TestParamInfo<bad_case> &info) { return "case" + std::to_string(info.index); });
 
 TEST(TreeDescription, TooManyChildrenIsRefused)

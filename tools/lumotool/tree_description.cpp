@@ -32,7 +32,8 @@ const char description_help[] =
     "                        INT, HEX_RANGE, STRING, INTERFACE (TYPE_ optional);\n"
     "                        LOW..HIGH sets min and max (for STRING the length: :N)\n"
     "  param_help=TEXT       help text of the last parameter\n"
-    "  -> NAME               on a line of its own: a link to the node named NAME\n"
+    "  -> NAME               on a line of its own: a link to the node named NAME;\n"
+    "                        no line nests under it\n"
     "\n"
     "Texts with spaces go in double quotes; \\\" and \\\\ escape inside them.\n"
     "Numbers may be decimal or 0x hexadecimal.\n";
@@ -118,6 +119,7 @@ private:
     std::vector<std::string> default_names_;
     std::vector<open_node> open_; // the chain of nodes a new line may nest under
     std::vector<pending_link> links_;
+    std::optional<std::size_t> link_indent_; // of the last line with words, when it was a link
     std::unordered_map<std::string, std::vector<std::uint16_t>> by_name_;
 
     [[noreturn]] static void fail(std::size_t line_no, const std::string &what)
@@ -193,12 +195,18 @@ private:
         const auto words = split_words(line, line_no);
         if (words.empty())
             return;
+        // A link has no children of its own: a deeper line would otherwise
+        // be taken as a child of the node above the link.
+        if (link_indent_ && indent > *link_indent_)
+            fail(line_no, "nested under a link line; links have no children");
+        link_indent_.reset();
         const std::uint16_t parent = parent_for(indent, line_no);
 
         if (words[0] == "->") {
             if (words.size() != 2)
                 fail(line_no, "a link line is '-> NAME'");
             links_.push_back({parent, words[1], line_no});
+            link_indent_ = indent;
             return;
         }
 
