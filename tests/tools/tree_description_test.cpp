@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -106,6 +107,33 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"a\n  -> b\n    c\nb\n", "line 3: nested under a link line; links have no children"},
         bad_case{"a\n  -> b\n\n      # note\n    -> b\nb\n", "line 5: nested under a link line; links have no children"}),
     [](const ::testing::TestParamInfo<bad_case> &info) { return "case" + std::to_string(info.index); });
+
+// Both 64-bit masks take every bit, in decimal and 0x form alike.
+TEST(TreeDescription, SixtyFourBitMasksTakeTheirWholeRange)
+{
+    struct mask_case {
+        const char *text;
+        std::uint64_t value;
+    };
+    const mask_case taken[] = {
+        {"0", 0},
+        {"0x8000000000000000", 0x8000000000000000u},
+        {"0xffffffffffffffff", UINT64_MAX},
+        {"18446744073709551615", UINT64_MAX},
+    };
+    for (const auto &c : taken) {
+        const auto r = build_tree(std::string("a intf_mask=") + c.text + " param=INTERFACE:mask=" + c.text + "\n");
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(lumo_get_be64(node(r, 1).intf_mask), c.value) << c.text;
+        EXPECT_EQ(lumo_get_be64(node(r, 1).params[0].intf_mask), c.value) << c.text;
+    }
+    for (const char *text : {"0x10000000000000000", "18446744073709551616", "-1"}) {
+        EXPECT_EQ(build_tree(std::string("a intf_mask=") + text + "\n").error,
+                  std::string("line 1: bad number for intf_mask: '") + text + "'");
+        EXPECT_EQ(build_tree(std::string("a param=INTERFACE:mask=") + text + "\n").error,
+                  std::string("line 1: bad number for mask: '") + text + "'");
+    }
+}
 
 TEST(TreeDescription, TooManyChildrenIsRefused)
 {

@@ -7,7 +7,15 @@
 
 namespace lumotool {
 
-std::optional<long long> parse_number(std::string_view s)
+namespace {
+
+struct signed_magnitude {
+    bool negative;
+    unsigned long long magnitude;
+};
+
+// The sign and the digits, up to the largest unsigned 64-bit magnitude.
+std::optional<signed_magnitude> read_number(std::string_view s)
 {
     bool negative = false;
     if (!s.empty() && s[0] == '-') {
@@ -23,14 +31,26 @@ std::optional<long long> parse_number(std::string_view s)
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
         return std::nullopt;
-    if (negative) {
-        if (v > static_cast<unsigned long long>(INT64_MAX))
-            return std::nullopt;
-        return -static_cast<long long>(v);
-    }
-    if (v > static_cast<unsigned long long>(INT64_MAX))
+    return signed_magnitude{negative, v};
+}
+
+} // namespace
+
+std::optional<long long> parse_number(std::string_view s)
+{
+    const auto n = read_number(s);
+    if (!n || n->magnitude > static_cast<unsigned long long>(INT64_MAX))
         return std::nullopt;
-    return static_cast<long long>(v);
+    const auto v = static_cast<long long>(n->magnitude);
+    return n->negative ? -v : v;
+}
+
+std::optional<unsigned long long> parse_unsigned_number(std::string_view s)
+{
+    const auto n = read_number(s);
+    if (!n || (n->negative && n->magnitude != 0))
+        return std::nullopt;
+    return n->magnitude;
 }
 
 } // namespace lumotool

@@ -12,4 +12,8 @@ namespace lumotool {
 // a stray character or a value out of range.
 std::optional<long long> parse_number(std::string_view text);
 
+// The same for the whole unsigned 64-bit range, as 64-bit masks need; a
+// minus sign is taken only before zero.
+std::optional<unsigned long long> parse_unsigned_number(std::string_view text);
+
 } // namespace lumotool

@@ -254,12 +254,26 @@ private:
         }
     }
 
+    [[noreturn]] static void bad_number(const std::string &value, const std::string &key, std::size_t line_no)
+    {
+        fail(line_no, "bad number for " + key + ": '" + value + "'");
+    }
+
     static long long number(const std::string &value, const std::string &key, std::size_t line_no,
                             long long lo, long long hi)
     {
         const auto v = parse_number(value);
         if (!v || *v < lo || *v > hi)
-            fail(line_no, "bad number for " + key + ": '" + value + "'");
+            bad_number(value, key, line_no);
+        return *v;
+    }
+
+    // A 64-bit mask: every bit may be set.
+    static std::uint64_t mask_number(const std::string &value, const std::string &key, std::size_t line_no)
+    {
+        const auto v = parse_unsigned_number(value);
+        if (!v)
+            bad_number(value, key, line_no);
         return *v;
     }
 
@@ -309,7 +323,7 @@ private:
         else if (key == "optional")
             lumo_set_be16(n.optional, static_cast<std::uint16_t>(number(value, key, line_no, 0, 65535)));
         else if (key == "intf_mask")
-            lumo_set_be64(n.intf_mask, static_cast<std::uint64_t>(number(value, key, line_no, 0, INT64_MAX)));
+            lumo_set_be64(n.intf_mask, mask_number(value, key, line_no));
         else if (key == "perm")
             set_permissions(n, value, line_no);
         else if (key == "param")
@@ -360,7 +374,7 @@ private:
             if (part.rfind("subtype=", 0) == 0) {
                 lumo_set_be32(p.subtype, static_cast<std::uint32_t>(number(part.substr(8), "subtype", line_no, INT32_MIN, INT32_MAX)));
             } else if (part.rfind("mask=", 0) == 0) {
-                lumo_set_be64(p.intf_mask, static_cast<std::uint64_t>(number(part.substr(5), "mask", line_no, 0, INT64_MAX)));
+                lumo_set_be64(p.intf_mask, mask_number(part.substr(5), "mask", line_no));
             } else {
                 const std::size_t dots = part.find("..");
                 const long long lo = number(part.substr(0, dots), "the range", line_no, INT32_MIN, UINT32_MAX);
