@@ -89,6 +89,10 @@ TEST_F(LumotoolOutput, EachCommandHasItsOwnHelp)
     for (const char *phrase : {"A last line without a\nnewline is a line", "the order of siblings is not\ncompared",
                                "two or three spaces", "NO_COLOR"})
         EXPECT_NE(diff_help.find(phrase), std::string::npos) << phrase;
+    // tree build runs the image check only: cyclic images are built, for tree check to report.
+    EXPECT_NE(texts[3].find("Cycles through links are left for the cycle check of\n'tree check' to report: an "
+                            "image with one is built."),
+              std::string::npos);
 }
 
 // A last line without a newline counts, though the library ignores it.

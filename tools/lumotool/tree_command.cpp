@@ -177,7 +177,10 @@ int build(int argc, char **argv)
         if (c == 'h') {
             std::printf("Usage: lumotool tree build DESC -o FILE.par\n\n"
                         "Builds a tree image from the description DESC and writes it to FILE.par,\n"
-                        "once the image has passed the check of 'tree check'. The image goes to a\n"
+                        "once the image has passed the image check that 'tree check' runs first\n"
+                        "(sizes, counts, child numbers, terminated texts, depth and cycles through\n"
+                        "owned children). Cycles through links are left for the cycle check of\n"
+                        "'tree check' to report: an image with one is built. The image goes to a\n"
                         "temporary file beside FILE.par, renamed over it only when complete, so a\n"
                         "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
                         "DESC may be '-' for standard input (read up to 256 MiB), '-o -'\n"
