@@ -85,6 +85,31 @@ TEST_F(Lumotool, BuildCheckDumpDot)
                          "}\n");
 }
 
+// A string parameter keeps its longest length in `min` alone (0: any
+// length); it used to be drawn as a range, such as "STRING 10..0".
+TEST_F(Lumotool, DotLabelsStringLengths)
+{
+    struct string_case {
+        const char *param, *label;
+    };
+    const string_case cases[] = {
+        {"STRING:10", "STRING at most 10 characters"},
+        {"STRING:1", "STRING at most 1 character"},
+        {"STRING", "STRING"},
+        {"STRING:8..20", "STRING at most 8 characters"},
+        {"STRING:0xffffffff", "STRING at most 4294967295 characters"},
+    };
+    std::string desc;
+    for (const auto &c : cases)
+        desc += std::string("<s> name=") + std::to_string(&c - cases) + " param=" + c.param + "\n";
+    const auto r = run({"tree", "dot", build("strings", desc)});
+    EXPECT_EQ(r.status, 0);
+    for (const auto &c : cases)
+        EXPECT_NE(r.out.find(std::string("[label=\"<s>\n[") + std::to_string(&c - cases) + "]\n" + c.label + "\"]"),
+                  std::string::npos)
+            << c.param << "\n" << r.out;
+}
+
 TEST_F(Lumotool, CheckReportsLinkCyclesWithStatusOne)
 {
     const std::string par = build("loop", "a\n  b\n    -> a\n");

@@ -320,8 +320,12 @@ std::string param_label(const array_tree_param &p)
         std::snprintf(hex, sizeof hex, "%08x", code);
         return std::string(hex);
     }();
-    const auto subtype = static_cast<std::int32_t>(lumo_get_be32(p.subtype));
-    if (subtype != 0)
+    if (code == TYPE_STRING) {
+        // `min` is the longest text accepted (0: any length); `max` is unused.
+        const std::uint32_t longest = lumo_get_be32(p.min);
+        if (longest != 0)
+            label += " at most " + std::to_string(longest) + (longest == 1 ? " character" : " characters");
+    } else if (const auto subtype = static_cast<std::int32_t>(lumo_get_be32(p.subtype)); subtype != 0)
         label += " subtype " + std::to_string(subtype);
     else if (lumo_get_be32(p.min) != 0 || lumo_get_be32(p.max) != 0)
         label.append(" ")
