@@ -87,22 +87,29 @@ TEST_F(Lumotool, BuildCheckDumpDot)
 
 // A string parameter keeps its longest length in `min` alone (0: any
 // length); it used to be drawn as a range, such as "STRING 10..0".
-TEST_F(Lumotool, DotLabelsStringLengths)
+// A parameter's limit fields are labelled as its kind reads them.
+TEST_F(Lumotool, DotLabelsParameterLimits)
 {
-    struct string_case {
+    struct label_case {
         const char *param, *label;
     };
-    const string_case cases[] = {
+    const label_case cases[] = {
         {"STRING:10", "STRING at most 10 characters"},
         {"STRING:1", "STRING at most 1 character"},
         {"STRING", "STRING"},
         {"STRING:8..20", "STRING at most 8 characters"},
         {"STRING:0xffffffff", "STRING at most 4294967295 characters"},
+        {"INT:-5..7", "INT -5..7"},
+        {"HEX:0..0xffffffff", "HEX 0x0..0xffffffff"},
+        {"HEX_RANGE:0x10..0x80000000", "HEX_RANGE 0x10..0x80000000"},
+        {"INT:subtype=3", "INT subtype 3"},
+        {"URI:5", "URI mask 0x5"},
+        {"LINE:1..9", "LINE"},
     };
     std::string desc;
     for (const auto &c : cases)
         desc += std::string("<s> name=") + std::to_string(&c - cases) + " param=" + c.param + "\n";
-    const auto r = run({"tree", "dot", build("strings", desc)});
+    const auto r = run({"tree", "dot", build("limits", desc)});
     EXPECT_EQ(r.status, 0);
     for (const auto &c : cases)
         EXPECT_NE(r.out.find(std::string("[label=\"<s>\n[") + std::to_string(&c - cases) + "]\n" + c.label + "\"]"),

@@ -311,27 +311,43 @@ std::string dot_escape(const std::string &s)
     return out;
 }
 
+std::string hex_text(std::uint32_t v)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", v);
+    return hex;
+}
+
+// What a parameter's limit fields mean depends on its kind; other kinds
+// leave them unused, and show none.
+std::string limits_label(std::uint32_t code, const array_tree_param &p)
+{
+    const std::uint32_t min = lumo_get_be32(p.min), max = lumo_get_be32(p.max);
+    if (code == TYPE_STRING) // `min` is the longest text accepted (0: any length)
+        return min == 0 ? "" : " at most " + std::to_string(min) + (min == 1 ? " character" : " characters");
+    if (code == TYPE_URI)
+        return min == 0 ? "" : " mask " + hex_text(min);
+    if (!is_range_kind(code))
+        return "";
+    if (const auto subtype = static_cast<std::int32_t>(lumo_get_be32(p.subtype)); subtype != 0)
+        return " subtype " + std::to_string(subtype);
+    if (min == 0 && max == 0)
+        return "";
+    if (is_hex_kind(code))
+        return " " + hex_text(min) + ".." + hex_text(max);
+    return " " + std::to_string(static_cast<std::int32_t>(min)) + ".." + std::to_string(static_cast<std::int32_t>(max));
+}
+
 std::string param_label(const array_tree_param &p)
 {
     const std::uint32_t code = lumo_get_be32(p.type);
     const char *name = type_name(code);
-    std::string label = name ? name : "type 0x" + [&] {
+    std::string label = name ? name : "type " + [&] {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "%08x", code);
+        std::snprintf(hex, sizeof hex, "0x%08x", code);
         return std::string(hex);
     }();
-    if (code == TYPE_STRING) {
-        // `min` is the longest text accepted (0: any length); `max` is unused.
-        const std::uint32_t longest = lumo_get_be32(p.min);
-        if (longest != 0)
-            label += " at most " + std::to_string(longest) + (longest == 1 ? " character" : " characters");
-    } else if (const auto subtype = static_cast<std::int32_t>(lumo_get_be32(p.subtype)); subtype != 0)
-        label += " subtype " + std::to_string(subtype);
-    else if (lumo_get_be32(p.min) != 0 || lumo_get_be32(p.max) != 0)
-        label.append(" ")
-            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.min))))
-            .append("..")
-            .append(std::to_string(static_cast<std::int32_t>(lumo_get_be32(p.max))));
+    label += limits_label(code, p);
     if (p.help[0])
         label += " (" + dot_escape(p.help) + ")";
     return label;

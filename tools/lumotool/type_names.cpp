@@ -1,4 +1,4 @@
-// Names of the parameter type codes in tree descriptions and dumps.
+// Names and kinds of the parameter type codes in tree descriptions and dumps.
 #include "type_names.hpp"
 
 #include <lumoboot.h>
@@ -42,6 +42,24 @@ const char *type_name(std::uint32_t code)
         if (code == t.code)
             return t.name;
     return nullptr;
+}
+
+bool is_range_kind(std::uint32_t code)
+{
+    switch (code) {
+    case TYPE_INT:
+    case TYPE_INT_RANGE:
+    case TYPE_INT_MULTI_RANGE:
+    case TYPE_VSAN_MULTI_RANGE:
+        return true;
+    default:
+        return is_hex_kind(code);
+    }
+}
+
+bool is_hex_kind(std::uint32_t code)
+{
+    return code == TYPE_HEX || code == TYPE_HEX_RANGE || code == TYPE_HEX_MULTI_RANGE;
 }
 
 } // namespace lumotool
