@@ -36,6 +36,7 @@ struct run_setup {
     bool input_through_pipe = false;                      // or `piped` through a pipe
     std::string piped{};
     std::string output{};     // standard output to this file, not captured (e.g. /dev/full)
+    bool output_closed = false; // standard output closed, as by >&-
     long file_size_limit = -1; // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     std::string directory{};  // working folder, when not the test's own
 };
@@ -79,7 +80,9 @@ protected:
             if (setup.input_through_pipe)
                 close(feed[1]);
             dup2(in, 0);
-            if (!setup.terminal)
+            if (setup.output_closed)
+                close(1);
+            else if (!setup.terminal)
                 dup2(o, 1);
             dup2(e, 2);
             if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0)

@@ -362,6 +362,33 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
     }
 }
 
+// A closed standard output fails only the commands that had something to
+// write to it; a silent answer keeps its status, as diff(1) and cmp(1) do.
+TEST_F(Lumotool, ClosedOutputFailsOnlyWhatWasWritten)
+{
+    write("old.cfg", "a\n");
+    write("new.cfg", "b\n");
+    struct closed_case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const closed_case cases[] = {
+        {{"diff", "-q", path("old.cfg"), path("new.cfg")}, 1, ""},
+        {{"diff", path("old.cfg"), path("old.cfg")}, 0, ""},
+        {{"diff", path("old.cfg"), path("new.cfg")}, 2,
+         "lumotool: standard output: cannot write: Bad file descriptor\n"},
+        {{"vsans", "1-3"}, 2, "lumotool: standard output: cannot write: Bad file descriptor\n"},
+    };
+    run_setup closed;
+    closed.output_closed = true;
+    for (const auto &c : cases) {
+        const auto r = run(c.args, closed);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+    }
+}
+
 // "-" is standard input wherever a file is read, a pipe or a redirected
 // file alike; "-o -" is standard output.
 TEST_F(Lumotool, StandardInputForms)
@@ -415,8 +442,9 @@ TEST_F(Lumotool, StandardInputForms)
 }
 
 // Options in the forms getopt_long gives: before or after the operands,
-// "--opt=value", "--" before an operand that looks like an option, numbers
-// as the tree descriptions write them.
+// "--opt=value", abbreviations, "--" before an operand that looks like an
+// option, numbers as the tree descriptions write them; lumotool's own options
+// come before the command, whose words are all its own.
 TEST_F(Lumotool, OptionForms)
 {
     const std::string par = build("small", small_description);
@@ -444,6 +472,20 @@ TEST_F(Lumotool, OptionForms)
         {{"diff", "old.cfg", "new.cfg", "--quiet"}, 1, "", ""},
         {{"diff", "--", "old.cfg", "new.cfg"}, 1, "    -a\n", ""},
         {{"diff", "-x", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: unknown option -x\n"},
+        {{"diff", "--json=1", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: --json takes no value\n"},
+        {{"diff", "--st=", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: --store takes no value\n"},
+        {{"tree", "check", "--json=yes", "./-odd.par"}, 2, "", "lumotool: tree check: --json takes no value\n"},
+        {{"tree", "dot", "--help=1"}, 2, "", "lumotool: tree dot: --help takes no value\n"},
+        {{"tree", "build", "--help=1"}, 2, "", "lumotool: tree build: --help takes no value\n"},
+        {{"vsans", "--json=1", "1"}, 2, "", "lumotool: vsans: --json takes no value\n"},
+        {{"uri", "--js=1", "scp://h/x"}, 2, "", "lumotool: uri: --json takes no value\n"},
+        {{"--bogus"}, 2, "", "lumotool: unknown option --bogus (try lumotool --help)\n"},
+        {{"-x", "diff"}, 2, "", "lumotool: unknown option -x (try lumotool --help)\n"},
+        {{"--help=1"}, 2, "", "lumotool: --help takes no value (try lumotool --help)\n"},
+        {{"--hel"}, 0, "Usage: lumotool COMMAND", ""},
+        {{"--vers"}, 0, "lumotool ", ""},
+        {{"--", "vsans", "1"}, 0, "Permitted vsans: 1\n", ""},
+        {{"vsans", "--version"}, 2, "", "lumotool: vsans: unknown option --version\n"},
         {{"vsans", "0x10-0x12,5"}, 0, "Permitted vsans: 5,16-18\n", ""},
         {{"vsans", "--", "1"}, 0, "Permitted vsans: 1\n", ""},
         {{"uri", "--", "scp://h/x"}, 0, "type=4\n", ""},

@@ -1,6 +1,7 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
 #include "json_output.hpp"
+#include "options.hpp"
 #include "printable.hpp"
 
 #include <lumoboot.h>
@@ -49,9 +50,10 @@ const char usage_text[] =
     "                 and the optional features built in, and exit\n"
     "\n"
     "A file operand of '-' is standard input ('-o -': standard output); '--' ends\n"
-    "the options. Numbers are decimal or 0x hexadecimal. Tree images are read up\n"
-    "to 65536000 bytes (65536 nodes), texts up to 256 MiB; only regular files,\n"
-    "pipes, standard input and /dev/null (empty) are read.\n"
+    "the options, and long options may be cut short while unambiguous (--vers).\n"
+    "Numbers are decimal or 0x hexadecimal. Tree images are read up to 65536000\n"
+    "bytes (65536 nodes), texts up to 256 MiB; only regular files, pipes,\n"
+    "standard input and /dev/null (empty) are read.\n"
     "\n"
     "Run 'lumotool COMMAND --help' for more.\n";
 
@@ -76,25 +78,41 @@ const command command_table[] = {
     {"uri", lumotool::uri_command},
 };
 
+// The options before the command are lumotool's own, read as the commands
+// read theirs (abbreviations, "--" to end them); from the command on, every
+// word belongs to the command.
 int run(int argc, char **argv)
 {
+    static const option longopts[] = {
+        {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
     try {
-        if (argc < 2) {
+        lumotool::restart_options();
+        for (int c; (c = getopt_long(argc, argv, "+:hV", longopts, nullptr)) != -1;) {
+            if (c == 'h') {
+                std::fputs(usage_text, stdout);
+                return lumotool::exit_ok;
+            }
+            if (c == 'V') {
+                print_version();
+                return lumotool::exit_ok;
+            }
+            const std::string fault = lumotool::option_fault(c, argv, longopts) + " (try lumotool --help)";
+            std::fprintf(stderr, "lumotool: %s\n", lumotool::printable(fault).c_str());
+            return lumotool::exit_trouble;
+        }
+        if (optind >= argc) {
             std::fputs(usage_text, stderr);
             return lumotool::exit_trouble;
         }
-        if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        const int first = optind;
+        if (!std::strcmp(argv[first], "help")) {
             std::fputs(usage_text, stdout);
             return lumotool::exit_ok;
         }
-        if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V")) {
-            print_version();
-            return lumotool::exit_ok;
-        }
         for (const auto &c : command_table)
-            if (!std::strcmp(argv[1], c.name))
-                return c.run(argc - 1, argv + 1);
-        return lumotool::trouble(argv[1], "unknown command (try lumotool --help)");
+            if (!std::strcmp(argv[first], c.name))
+                return c.run(argc - first, argv + first);
+        return lumotool::trouble(argv[first], "unknown command (try lumotool --help)");
     } catch (const std::exception &e) {
         return lumotool::trouble("error", e.what());
     }
@@ -110,7 +128,9 @@ int finish_standard_output(int status)
     bool failed = std::fflush(stdout) != 0;
     int error = failed ? errno : earlier;
     failed = std::ferror(stdout) || failed;
-    if (std::fclose(stdout) != 0 && !failed) {
+    // Once the flush has passed, nothing is pending: a standard output that
+    // was closed (EBADF) lost nothing, as nothing was written to it.
+    if (std::fclose(stdout) != 0 && !failed && errno != EBADF) {
         failed = true;
         error = errno;
     }

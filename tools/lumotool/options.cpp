@@ -15,11 +15,13 @@ std::string option_fault(int c, char **argv, const option *longopts)
 {
     const char *word = optind > 0 ? argv[optind - 1] : "";
     std::string name;
+    const option *known = nullptr;
     if (optopt != 0) {
         name = std::string("-") + static_cast<char>(optopt);
         for (const option *o = longopts; o && o->name; ++o)
             if (o->val == optopt && o->flag == nullptr && std::string(word).rfind("--", 0) == 0) {
                 name = std::string("--") + o->name;
+                known = o;
                 break;
             }
     } else {
@@ -27,6 +29,10 @@ std::string option_fault(int c, char **argv, const option *longopts)
     }
     if (c == ':')
         return name + " needs a value";
+    // getopt_long names a known long option only when it refuses the value
+    // given to it with '=' ("--json=1").
+    if (known && known->has_arg == no_argument)
+        return name + " takes no value";
     return "unknown option " + name;
 }
 

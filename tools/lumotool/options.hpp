@@ -14,7 +14,8 @@ namespace lumotool {
 void restart_options();
 
 // The message for what getopt_long returned as `c` ('?' or ':') for the
-// words `argv` under `longopts`: "unknown option --x", "--root needs a value".
+// words `argv` under `longopts`: "unknown option --x", "--root needs a value",
+// "--json takes no value".
 std::string option_fault(int c, char **argv, const option *longopts);
 
 // A number option's value in the forms numbers take everywhere in lumotool
