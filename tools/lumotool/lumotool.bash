@@ -1,5 +1,6 @@
 # bash completion for lumotool: its commands, the subcommands of tree, each
-# command's options and the values of --color; file names elsewhere.
+# command's long options (those of its getopt_long table) and the values of
+# --color; file names for operands and --output, nothing for numbers.
 
 _lumotool()
 {
@@ -7,15 +8,30 @@ _lumotool()
     local command=${COMP_WORDS[1]} words
 
     COMPREPLY=()
-    # bash splits --color=WHEN at the '=': the words are --color, = and WHEN.
-    if [[ $cur == = && $prev == --color ]]; then
-        COMPREPLY=($(compgen -W 'auto always never'))
-        return
+    # bash splits --opt=VALUE at the '=': the words are --opt, = and VALUE.
+    # `option` is the option whose value is being completed, if any.
+    local option= value=$cur
+    if [[ $cur == = && $prev == -* ]]; then
+        option=$prev value=
+    elif [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]} == -* ]]; then
+        option=${COMP_WORDS[COMP_CWORD-2]}
+    elif [[ $prev == --root ]]; then
+        option=$prev
     fi
-    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --color ]]; then
-        COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
-        return
-    fi
+    case $option in
+        --color)
+            COMPREPLY=($(compgen -W 'auto always never' -- "$value"))
+            return 0
+            ;;
+        # A node number: nothing to offer.
+        --root) return 0 ;;
+        --output)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$value"))
+            return 0
+            ;;
+        ?*) return 0 ;;
+    esac
 
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W 'tree diff vsans uri --help --version' -- "$cur"))
@@ -29,15 +45,11 @@ _lumotool()
                 return
             fi
             case ${COMP_WORDS[2]} in
-                build) words='-o --help' ;;
+                build) words='--output --help' ;;
                 check) words='--root --json --help' ;;
                 dump | dot) words='--root --help' ;;
                 *) return ;;
             esac
-            # A node number follows --root: nothing to offer.
-            if [[ $prev == --root ]]; then
-                return 0
-            fi
             ;;
         diff) words='--store --quiet --json --color --color= --help' ;;
         vsans | uri) words='--json --help' ;;
