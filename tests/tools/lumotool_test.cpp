@@ -486,6 +486,8 @@ TEST_F(Lumotool, OptionForms)
         {{"--vers"}, 0, "lumotool ", ""},
         {{"--", "vsans", "1"}, 0, "Permitted vsans: 1\n", ""},
         {{"vsans", "--version"}, 2, "", "lumotool: vsans: unknown option --version\n"},
+        {{"tree", "--bogus", "check"}, 2, "", "lumotool: tree: unknown option --bogus (try lumotool tree --help)\n"},
+        {{"tree", "--he"}, 0, "Usage: lumotool tree build", ""},
         {{"vsans", "0x10-0x12,5"}, 0, "Permitted vsans: 5,16-18\n", ""},
         {{"vsans", "--", "1"}, 0, "Permitted vsans: 1\n", ""},
         {{"uri", "--", "scp://h/x"}, 0, "type=4\n", ""},

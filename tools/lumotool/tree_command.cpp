@@ -407,20 +407,32 @@ int on_checked_image(const char *usage, int argc, char **argv,
 
 int tree_command(int argc, char **argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        std::fputs(tree_usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? exit_trouble : exit_ok;
+    // Options before the subcommand are tree's own; from the subcommand on,
+    // the words are the subcommand's.
+    static const option longopts[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+    restart_options();
+    for (int c; (c = getopt_long(argc, argv, "+:h", longopts, nullptr)) != -1;) {
+        if (c == 'h') {
+            std::fputs(tree_usage, stdout);
+            return exit_ok;
+        }
+        return trouble("tree", option_fault(c, argv, longopts) + " (try lumotool tree --help)");
+    }
+    if (optind >= argc) {
+        std::fputs(tree_usage, stderr);
+        return exit_trouble;
     }
     // Each subcommand gets its own words, its name first.
-    const std::string sub = argv[1];
+    const int first = optind;
+    const std::string sub = argv[first];
     if (sub == "build")
-        return build(argc - 1, argv + 1);
+        return build(argc - first, argv + first);
     if (sub == "check")
-        return check_command(argc - 1, argv + 1);
+        return check_command(argc - first, argv + first);
     if (sub == "dump")
-        return on_checked_image(dump_usage, argc - 1, argv + 1, dump);
+        return on_checked_image(dump_usage, argc - first, argv + first, dump);
     if (sub == "dot")
-        return on_checked_image(dot_usage, argc - 1, argv + 1, dot);
+        return on_checked_image(dot_usage, argc - first, argv + first, dot);
     return trouble("tree " + sub, "unknown subcommand (try lumotool tree --help)");
 }
 
