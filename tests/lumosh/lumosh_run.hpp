@@ -36,20 +36,30 @@ using lumo::test::read_file;
 using lumo::test::temp_dir;
 using lumo::test::write_file;
 
+// Standard input and output other than the run's own files.
+struct streams {
+    std::string input_path;    // standard input opened from this path (a folder, say) instead of the text
+    bool input_closed = false; // no standard input at all
+    std::string output_path;   // standard output to this file (/dev/full, say); the output is then stderr's alone
+};
+
 // Runs lumosh with `args` and `input` on standard input. `env` adds or
 // replaces environment variables of the child.
 inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string> &args, const std::string &input,
-                             const std::vector<std::pair<std::string, std::string>> &env = {})
+                             const std::vector<std::pair<std::string, std::string>> &env = {},
+                             const streams &other = {})
 {
     const std::string in = dir / ".in", out = dir / ".out";
     write_file(in, input);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int i = open(in.c_str(), O_RDONLY);
+        const int i = open(other.input_path.empty() ? in.c_str() : other.input_path.c_str(), O_RDONLY);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(i, 0);
-        dup2(o, 1);
+        if (other.input_closed)
+            close(0);
+        dup2(other.output_path.empty() ? o : open(other.output_path.c_str(), O_WRONLY), 1);
         dup2(o, 2);
         setenv("LUMOSH_DEFAULT_TREE", (dir / "no-default-tree.par").c_str(), 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);

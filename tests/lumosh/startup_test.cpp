@@ -103,3 +103,70 @@ TEST(LumoshStartup, HelpAndVersion)
 }
 
 } // namespace
+
+// The --config text and the file of 'show running-config diff' reach the
+// library as lumotool diff gives them: the last line completed, a zero byte
+// refused rather than ending the text early.
+TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
+{
+    lumo::test::temp_dir dir;
+    lumo::test::write_file(dir / "ab", "a\nb");
+    lumo::test::write_file(dir / "abc", "a\nb\nc");
+    lumo::test::write_file(dir / "ab_nl", "a\nb\n");
+    lumo::test::write_file(dir / "zero", std::string("a\0b\n", 4));
+    const struct {
+        const char *config, *line, *output;
+        int status;
+    } cases[] = {
+        {"ab", "show running-config diff @/abc", "    +c\n", 0},
+        {"abc", "show running-config diff @/ab_nl", "    -c\n", 0},
+        {"ab", "show running-config", "a\nb\n", 0},
+        {"ab_nl", "show running-config diff @/zero",
+         "% @/zero: contains a zero byte; configuration texts are plain text\n", 1},
+    };
+    const auto fill = [&](std::string text) {
+        for (std::size_t at; (at = text.find("@/")) != std::string::npos;)
+            text.replace(at, 1, dir.path());
+        return text;
+    };
+    for (const auto &c : cases) {
+        const auto r = lumosh::test::run_lumosh(
+            dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--config", dir / c.config, "-c", fill(c.line)},
+            "");
+        EXPECT_EQ(r.output, fill(c.output)) << c.config << ": " << c.line;
+        EXPECT_EQ(r.status, c.status) << c.config << ": " << c.line;
+    }
+}
+
+// Trouble is one line on stderr, names shown escaped, and exit status 2:
+// also input that cannot be read and output that cannot be written.
+TEST(LumoshStartup, TroubleIsOneLineAndStatus2)
+{
+    lumo::test::temp_dir dir;
+    lumo::test::write_file(dir / "zero", std::string("a\0b\n", 4));
+    const std::string tree = lumosh::test::examples_dir() + "/switch.par";
+    const bool have_full = access("/dev/full", W_OK) == 0;
+    const struct {
+        std::vector<std::string> args;
+        lumosh::test::streams streams;
+        std::string output;
+    } cases[] = {
+        {{"--tree", tree, "--config", dir / "zero"}, {},
+         "lumosh: " + (dir / "zero") + ": contains a zero byte; configuration texts are plain text\n"},
+        {{"--tree", tree, dir.path()}, {}, "lumosh: " + dir.path() + ": is a directory\n"},
+        {{"--tree", tree}, {dir.path(), false, ""}, "lumosh: standard input: is a directory\n"},
+        {{"--tree", tree}, {"", true, ""}, "lumosh: standard input: cannot read: Bad file descriptor\n"},
+        {{"--tree", "\x1b[31m"}, {}, "lumosh: \\x1b[31m: cannot open: No such file or directory\n"},
+        {{"--help"}, {"", false, "/dev/full"}, "lumosh: standard output: cannot write: No space left on device\n"},
+        {{"--version"}, {"", false, "/dev/full"}, "lumosh: standard output: cannot write: No space left on device\n"},
+        {{"--tree", tree, "-c", "show vsan permitted"}, {"", false, "/dev/full"},
+         "lumosh: standard output: cannot write: No space left on device\n"},
+    };
+    for (const auto &c : cases) {
+        if (c.streams.output_path == "/dev/full" && !have_full)
+            continue;
+        const auto r = lumosh::test::run_lumosh(dir, c.args, "show vsan permitted\n", {}, c.streams);
+        EXPECT_EQ(r.output, c.output) << c.args.back();
+        EXPECT_EQ(r.status, 2) << c.args.back();
+    }
+}

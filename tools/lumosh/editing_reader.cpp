@@ -109,8 +109,12 @@ public:
                 el_reset(el_);
                 continue;
             }
-            if (!text || count <= 0)
+            if (!text || count <= 0) {
+                // libedit gives -1 for a read that failed, 0 at the end of input.
+                if (count < 0)
+                    failed(errno);
                 return false;
+            }
             line.assign(text, static_cast<std::size_t>(count));
             if (!line.empty() && line.back() == '\n')
                 line.pop_back();

@@ -1,8 +1,9 @@
 // The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "handlers.hpp"
 
-#include "files.hpp"
+#include "config_reading.hpp"
 #include "line_reader.hpp"
+#include "printable.hpp"
 #include "stdout_capture.hpp"
 
 #include <strings.h>
@@ -76,8 +77,8 @@ int show_running_diff(shell_state &s, const command_call &call)
     }
     const char *path = text_argument(call);
     std::string other, error;
-    if (!path || !lumotool::read_input(path, lumotool::text_limit, other, error)) {
-        refuse(std::string(path ? path : "") + ": " + error);
+    if (!path || !lumotool::read_config_text(path, other, error)) {
+        refuse(lumotool::printable(path ? path : "") + ": " + error);
         return 1;
     }
     std::string diff;

@@ -15,8 +15,18 @@ class line_reader {
 public:
     virtual ~line_reader() = default;
     // Reads one line without its newline, showing `prompt` where a person
-    // types. False at the end of input.
+    // types. False at the end of input, and when reading failed.
     virtual bool read(const std::string &prompt, std::string &line) = 0;
+    // Why the last read gave no line, as messages show it after the input's
+    // name ("is a directory", "cannot read: ..."); empty at the end of input.
+    const std::string &failure() const { return failure_; }
+
+protected:
+    // Takes the errno value `error` of a failed read as the failure.
+    void failed(int error);
+
+private:
+    std::string failure_;
 };
 
 // Plain reading from descriptor 0, one byte at a time, so that what follows

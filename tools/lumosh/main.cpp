@@ -1,7 +1,9 @@
 // lumosh: a command shell on a tree image, served by liblumoboot.
+#include "config_reading.hpp"
 #include "files.hpp"
 #include "line_reader.hpp"
 #include "options.hpp"
+#include "printable.hpp"
 #include "shell.hpp"
 #include "tree_loading.hpp"
 #include "vsan_list.hpp"
@@ -25,10 +27,25 @@
 
 namespace {
 
-int cannot_start(const std::string &text)
+// Names and arguments in the text are shown escaped: they could steer the terminal.
+int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumosh: %s\n", text.c_str());
+    std::fprintf(stderr, "lumosh: %s\n", lumotool::printable(text).c_str());
     return 2;
+}
+
+// Output that could not be written is trouble, whatever the commands said.
+int finish_standard_output(int status)
+{
+    // A write that failed earlier (the shell flushes after every command)
+    // left its errno, unless something since changed it; a failing flush
+    // has a fresh one.
+    const int earlier = errno;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = flushed ? earlier : errno;
+    if (flushed && !std::ferror(stdout))
+        return status;
+    return trouble(std::string("standard output: cannot write: ") + (error ? std::strerror(error) : "write error"));
 }
 
 std::string login_name()
@@ -42,33 +59,33 @@ int run(int argc, char **argv)
 {
     const lumosh::parsed_options parsed = lumosh::parse_options(argc, argv);
     if (!parsed.error.empty())
-        return cannot_start(parsed.error + " (see lumosh --help)");
+        return trouble(parsed.error + " (see lumosh --help)");
     const lumosh::options &opts = parsed.opts;
     if (opts.help) {
         std::fputs(lumosh::usage_text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        return finish_standard_output(0);
     }
     if (opts.version) {
         std::printf("lumosh %s\nline editing: %s\n", LUMOSH_VERSION,
                     lumosh::line_editing_built_in() ? "built in (libedit)" : "not built in: lines are read plainly");
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        return finish_standard_output(0);
     }
 
     lumosh::shell_state state;
     std::string error;
     if (!opts.tree_path.empty()) {
         if (!lumosh::load_tree(opts.tree_path, opts.root, state.tree, error))
-            return cannot_start(opts.tree_path + ": " + error);
+            return trouble(opts.tree_path + ": " + error);
     } else {
         const lumosh::default_tree_source source = lumosh::system_default_tree();
         if (!lumosh::load_default_tree(source, opts.root, state.tree, error))
-            return cannot_start(source.path + ": " + error);
+            return trouble(source.path + ": " + error);
     }
 
     state.user.name = opts.user.empty() ? login_name() : opts.user;
     if (opts.vsans_given) {
         if (!lumotool::parse_vsan_list(opts.vsans, state.user.vsans, error))
-            return cannot_start("--vsans: " + error);
+            return trouble("--vsans: " + error);
     } else {
         state.user.vsans.size = 512;
         std::memset(state.user.vsans.bytes, 0xFF, sizeof state.user.vsans.bytes);
@@ -76,8 +93,8 @@ int run(int argc, char **argv)
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
     if (!opts.config_path.empty()) {
-        if (!lumotool::read_input(opts.config_path, lumotool::text_limit, state.config_text, error))
-            return cannot_start(opts.config_path + ": " + error);
+        if (!lumotool::read_config_text(opts.config_path, state.config_text, error))
+            return trouble(opts.config_path + ": " + error);
         state.config_path = opts.config_path;
         state.config_loaded = true;
     }
@@ -96,14 +113,16 @@ int run(int argc, char **argv)
     };
 
     std::unique_ptr<lumosh::line_reader> reader;
+    std::string input_name = lumotool::display_name(lumotool::standard_stream);
     bool show_prompt = false;
     if (!opts.lines.empty()) {
         reader = lumosh::list_reader(opts.lines);
     } else if (opts.script_given && opts.script != "-") {
         std::FILE *f = std::fopen(opts.script.c_str(), "r");
         if (!f)
-            return cannot_start(opts.script + ": cannot open: " + std::strerror(errno));
+            return trouble(opts.script + ": cannot open: " + std::strerror(errno));
         reader = lumosh::file_reader(f);
+        input_name = opts.script;
     } else if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
         state.interactive = true;
         lumosh::editing_hooks hooks;
@@ -127,6 +146,10 @@ int run(int argc, char **argv)
         if (!reader->read(sh.prompt(), line)) {
             if (state.interactive)
                 std::fputs("\n", stdout);
+            if (!reader->failure().empty()) {
+                std::fflush(stdout); // what the commands printed comes first
+                status = trouble(input_name + ": " + reader->failure());
+            }
             break;
         }
         const int rc = sh.run_line(line);
@@ -134,9 +157,7 @@ int run(int argc, char **argv)
             status = rc;
     }
     reader.reset();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return cannot_start(std::string("standard output: ") + std::strerror(errno));
-    return status;
+    return finish_standard_output(status);
 }
 
 } // namespace
@@ -146,8 +167,8 @@ int main(int argc, char **argv)
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
-        return cannot_start("out of memory");
+        return trouble("out of memory");
     } catch (const std::exception &e) {
-        return cannot_start(e.what());
+        return trouble(e.what());
     }
 }

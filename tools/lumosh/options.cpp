@@ -18,14 +18,18 @@ const char usage_text[] =
     "  --root N          the image's root node (default 0)\n"
     "  --user NAME       the user name of the session (default: the login name)\n"
     "  --vsans LIST      the VSANs the user may use, such as 1-3,5 (default: all)\n"
-    "  --perms N         the user's permission bits (default 0xffffffff: all)\n"
-    "  --config FILE     the configuration that 'show running-config' shows\n"
+    "  --perms N         the user's permission bits 0-31 (default 0xffffffff);\n"
+    "                    a node that has permission bits may be used when the\n"
+    "                    user has one of them; images may give nodes bits up\n"
+    "                    to 127, and a node with none below 32 is refused\n"
+    "  --config FILE     the configuration that 'show running-config' shows (its\n"
+    "                    last line completed; a text with a zero byte is refused)\n"
     "  -c LINE           run LINE (repeatable, in order), then exit\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and whether line editing is built in\n"
     "\n"
     "Exit status: that of the last command: 0 served, 1 refused or failed;\n"
-    "2 when the shell could not start.\n";
+    "2 trouble: the shell could not start, read its commands or write its output.\n";
 
 namespace {
 

@@ -5,8 +5,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace lumosh {
+
+void line_reader::failed(int error)
+{
+    // Worded as lumotool words what it cannot read.
+    failure_ = error == EISDIR ? std::string("is a directory") : std::string("cannot read: ") + std::strerror(error);
+}
 
 namespace {
 
@@ -21,7 +28,11 @@ public:
             const ssize_t n = ::read(STDIN_FILENO, &c, 1);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n < 0) {
+                failed(errno);
+                return false;
+            }
+            if (n == 0)
                 return any; // a last line without a newline still counts
             any = true;
             if (c == '\n')
@@ -46,8 +57,11 @@ public:
     bool read(const std::string &, std::string &line) override
     {
         const ssize_t n = ::getline(&buf_, &cap_, file_);
-        if (n < 0)
+        if (n < 0) {
+            if (std::ferror(file_))
+                failed(errno);
             return false;
+        }
         line.assign(buf_, static_cast<std::size_t>(n));
         if (!line.empty() && line.back() == '\n')
             line.pop_back();

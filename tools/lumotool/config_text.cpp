@@ -3,6 +3,7 @@
 // which is most of what reading costs next to the comparison itself.
 #include "config_text.hpp"
 
+#include "config_reading.hpp"
 #include "files.hpp"
 #include "support/unique_fd.hpp"
 
@@ -48,7 +49,7 @@ config_text::~config_text()
 // Maps a regular file whose last page has room for the terminator (and for a
 // completing newline): the bytes of that page past the end of the file read
 // as zero. Everything else (standard input, pipes, an empty file, a size on
-// a page boundary or over the limit) is left to read_input.
+// a page boundary or over the limit) is left to read_config_text.
 bool config_text::map_regular_file(const std::string &path)
 {
     if (path == standard_stream)
@@ -83,10 +84,9 @@ bool config_text::map_regular_file(const std::string &path)
 bool config_text::load(const std::string &path, std::string &error)
 {
     if (!map_regular_file(path)) {
-        if (!read_input(path, text_limit, read_, error))
+        // Its zero bytes are looked for beside the comparison, as a mapped file's are.
+        if (!read_config_text(path, read_, error, zero_bytes::left_to_caller))
             return false;
-        if (!read_.empty() && read_.back() != '\n')
-            read_ += '\n';
         data_ = read_.c_str();
         size_ = read_.size();
     }

@@ -1,6 +1,7 @@
 // lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
 #include "colour.hpp"
 #include "commands.hpp"
+#include "config_reading.hpp"
 #include "config_text.hpp"
 #include "diff_lines.hpp"
 #include "files.hpp"
@@ -192,7 +193,7 @@ int diff_command(int argc, char **argv)
     else
         captured = capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error);
     if (const int i = zeros.first_holding_zero(); i >= 0)
-        return trouble(display_name(paths[i]), "contains a zero byte; configuration texts are plain text");
+        return trouble(display_name(paths[i]), zero_byte_fault);
 
     if (how == form::quiet)
         return same ? exit_ok : exit_negative;
