@@ -119,7 +119,7 @@ int show_tree(shell_state &s, const command_call &call)
             if (::strncmp(s.tree.nodes[i].NodeName, name, sizeof s.tree.nodes[i].NodeName) == 0)
                 node = static_cast<int>(i);
         if (node < 0) {
-            refuse(std::string("No node named '") + name + "'");
+            refuse("No node named '" + lumotool::printable(name) + "'");
             return 1;
         }
     }
@@ -235,6 +235,7 @@ constexpr named_handler handler_table[] = {
     {"mode_do", mode_do},
     {"config_mode", enter_mode},
     {"vsan_db_mode", enter_mode},
+    {"zone_config", enter_mode},
 };
 
 } // namespace
