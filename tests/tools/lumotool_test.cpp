@@ -2,6 +2,7 @@
 #include "support/lumotool_run.hpp"
 #include "support/text_cat.hpp"
 #include "support/tree_image.hpp"
+#include "support/valgrind.hpp"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,10 @@ TEST_F(Lumotool, OutputWriteErrorsAreTrouble)
 // write to it; a silent answer keeps its status, as diff(1) and cmp(1) do.
 TEST_F(Lumotool, ClosedOutputFailsOnlyWhatWasWritten)
 {
+    // Valgrind opens its log for the tool on the lowest free descriptor, so
+    // a closed standard output would be its log.
+    if (lumo::test::under_valgrind())
+        GTEST_SKIP() << "under valgrind the tool's closed standard output is valgrind's log";
     write("old.cfg", "a\n");
     write("new.cfg", "b\n");
     struct closed_case {
