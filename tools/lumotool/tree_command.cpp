@@ -185,7 +185,10 @@ int build(int argc, char **argv)
                         "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
                         "DESC may be '-' for standard input (read up to 256 MiB), '-o -'\n"
                         "writes the image to standard output, and '-o /dev/null' only builds\n"
-                        "and checks it.\n\n%s",
+                        "and checks it.\n"
+                        "\n"
+                        "-o, --output FILE.par  where the image goes ('-': standard output)\n"
+                        "\n%s",
                         description_help);
             return exit_ok;
         }
