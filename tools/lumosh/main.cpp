@@ -5,6 +5,7 @@
 #include "options.hpp"
 #include "printable.hpp"
 #include "shell.hpp"
+#include "standard_output.hpp"
 #include "tree_loading.hpp"
 #include "vsan_list.hpp"
 
@@ -37,15 +38,8 @@ int trouble(const std::string &text)
 // Output that could not be written is trouble, whatever the commands said.
 int finish_standard_output(int status)
 {
-    // A write that failed earlier (the shell flushes after every command)
-    // left its errno, unless something since changed it; a failing flush
-    // has a fresh one.
-    const int earlier = errno;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = flushed ? earlier : errno;
-    if (flushed && !std::ferror(stdout))
-        return status;
-    return trouble(std::string("standard output: cannot write: ") + (error ? std::strerror(error) : "write error"));
+    const std::string fault = lumotool::close_standard_output();
+    return fault.empty() ? status : trouble("standard output: " + fault);
 }
 
 std::string login_name()

@@ -3,10 +3,10 @@
 #include "json_output.hpp"
 #include "options.hpp"
 #include "printable.hpp"
+#include "standard_output.hpp"
 
 #include <lumoboot.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -118,28 +118,14 @@ int run(int argc, char **argv)
     }
 }
 
-// An answer that never reached its reader is no answer: whatever the command
-// said, output that could not be written makes the status trouble.
+// Output that could not be written makes the status trouble, whatever the
+// command said.
 int finish_standard_output(int status)
 {
-    // A write that failed earlier left its errno, unless something since
-    // changed it; the flush, when it fails, has a fresh one.
-    const int earlier = errno;
-    bool failed = std::fflush(stdout) != 0;
-    int error = failed ? errno : earlier;
-    failed = std::ferror(stdout) || failed;
-    // Once the flush has passed, nothing is pending: a standard output that
-    // was closed (EBADF) lost nothing, as nothing was written to it.
-    if (std::fclose(stdout) != 0 && !failed && errno != EBADF) {
-        failed = true;
-        error = errno;
-    }
-    if (!failed)
+    const std::string fault = lumotool::close_standard_output();
+    if (fault.empty() || status == lumotool::exit_trouble) // its own line is already on stderr
         return status;
-    if (status == lumotool::exit_trouble)
-        return status; // its own line is already on stderr
-    return lumotool::trouble("standard output",
-                             std::string("cannot write: ") + (error ? std::strerror(error) : "write error"));
+    return lumotool::trouble("standard output", fault);
 }
 
 } // namespace

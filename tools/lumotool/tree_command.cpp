@@ -314,10 +314,11 @@ std::string dot_escape(const std::string &s)
     return out;
 }
 
-std::string hex_text(std::uint32_t v)
+// "0x1f"; `digits` pads it with zeros.
+std::string hex_text(std::uint32_t v, int digits = 0)
 {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", v);
+    std::snprintf(hex, sizeof hex, "0x%0*x", digits, v);
     return hex;
 }
 
@@ -345,11 +346,7 @@ std::string param_label(const array_tree_param &p)
 {
     const std::uint32_t code = lumo_get_be32(p.type);
     const char *name = type_name(code);
-    std::string label = name ? name : "type " + [&] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%08x", code);
-        return std::string(hex);
-    }();
+    std::string label = name ? name : "type " + hex_text(code, 8);
     label += limits_label(code, p);
     if (p.help[0])
         label += " (" + dot_escape(p.help) + ")";
