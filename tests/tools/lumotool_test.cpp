@@ -86,9 +86,10 @@ TEST_F(Lumotool, BuildCheckDumpDot)
                          "}\n");
 }
 
-// A string parameter keeps its longest length in `min` alone (0: any
-// length); it used to be drawn as a range, such as "STRING 10..0".
-// A parameter's limit fields are labelled as its kind reads them.
+// A parameter's limit fields are labelled as its kind reads them: a STRING's
+// `min` is its longest length (0: any), the HEX kinds' limits are unsigned, a
+// URI's `min` is a mask, and other kinds have none. All were once drawn as a
+// signed range, such as "STRING 10..0".
 TEST_F(Lumotool, DotLabelsParameterLimits)
 {
     struct label_case {
