@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "bitrev8.h"
 
@@ -26,6 +27,14 @@ inline const array_tree_node *node_at(const array_tree_node *image, int node)
 inline unsigned num_children(const array_tree_node &n)
 {
     return std::min<unsigned>(lumo_get_be16(n.num_children), LUMO_TREE_MAX_CHILDREN);
+}
+// Tested as stored, since zero reads the same in either byte order: the
+// cheapest test of the most frequent node of a walk, the leaf.
+inline bool has_children(const array_tree_node &n)
+{
+    std::uint16_t stored;
+    std::memcpy(&stored, n.num_children, sizeof stored);
+    return stored != 0;
 }
 inline unsigned num_params(const array_tree_node &n)
 {

@@ -3,6 +3,7 @@
 #include "path_search.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -122,6 +123,53 @@ struct fork_count {
     std::uint32_t reachable = 0;
 };
 
+// Near the start, nodes have many children, and the loop over them already
+// overlaps the reading of their records. Further down, paths run along
+// chains, where each step waits for the number of the next node: there the
+// walk guesses that number, and reads a few records ahead, as descriptions
+// number a chain's nodes one after another. The levels from here on are
+// compiled apart from those above, so that their extra registers never
+// crowd the upper levels' loops, and a walk that never gets this deep
+// never pays for them.
+constexpr unsigned guessing_from_level = 7;
+
+// `actual`, but taken from `guess` when the two are equal. The guess is known
+// before `actual` is loaded, so the processor can read the next record on
+// the branch's prediction while the load is still on its way; a wrong guess
+// costs a mispredicted branch. The empty asm statements hide from the
+// compiler that the two are equal, so that it neither merges them nor turns
+// the test into a conditional move, either of which would wait for the load.
+inline std::uint16_t guessed(std::uint16_t actual, std::uint16_t guess) noexcept
+{
+    std::uint16_t compared = guess;
+    asm volatile("" : "+r"(compared));
+    if (__builtin_expect(actual == compared, 1)) {
+        asm volatile("" : "+r"(guess));
+        return guess;
+    }
+    return actual;
+}
+
+// A hint: it never faults, so `node` may lie past the image's end, and the
+// address is made as a number, never as a pointer outside the image.
+inline void prefetch_node(const array_tree_node *image, std::uint16_t node) noexcept
+{
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(image) + std::uintptr_t{node} * sizeof *image +
+                              offsetof(array_tree_node, num_children);
+    __builtin_prefetch(reinterpret_cast<const void *>(at));
+}
+
+template <bool Owned, bool FromZero, unsigned Level>
+plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
+                         fork_count &forks) noexcept;
+
+template <bool Owned, bool FromZero, unsigned Level>
+[[gnu::noinline]] plain_outcome plain_walk_apart(const array_tree_node *image, std::uint16_t node,
+                                                 unsigned last_level, fork_count &forks) noexcept
+{
+    return plain_walk<Owned, FromZero, Level>(image, node, last_level, forks);
+}
+
 // The walk from `node` on `Level` below the start. From a start at depth 0
 // the limit is known when compiled (FromZero); else a node may be visited
 // on levels up to `last_level`.
@@ -135,20 +183,34 @@ plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsig
     } else {
         if (!FromZero && Level > last_level)
             return plain_outcome::failed;
+        constexpr bool guessing = Level >= guessing_from_level;
         const array_tree_node &n = image[node];
-        const unsigned entries = num_children(n);
-        if (entries == 0)
+        if constexpr (guessing)
+            prefetch_node(image, static_cast<std::uint16_t>(node + 4));
+        if (!has_children(n))
             return plain_outcome::fine;
+        const unsigned entries = num_children(n);
         if (entries > 1) {
             forks.reachable = std::max(forks.reachable, node + 1u);
             if (++forks.visits > sharing_factor * forks.reachable)
                 return plain_outcome::handed_over;
         }
         [[maybe_unused]] const decoded_mask<32> links = Owned ? link_mask(n) : decoded_mask<32>{};
+        // The first child is guessed to follow its parent, each later one its elder sibling.
+        [[maybe_unused]] auto guess = static_cast<std::uint16_t>(node + 1);
         for (unsigned i = 0; i < entries; ++i) {
             if (Owned && is_link(links, i))
                 continue;
-            const plain_outcome below = plain_walk<Owned, FromZero, Level + 1>(image, child(n, i), last_level, forks);
+            std::uint16_t c = child(n, i);
+            if constexpr (guessing) {
+                c = guessed(c, guess);
+                guess = static_cast<std::uint16_t>(c + 1);
+            }
+            plain_outcome below;
+            if constexpr (Level + 1 == guessing_from_level)
+                below = plain_walk_apart<Owned, FromZero, Level + 1>(image, c, last_level, forks);
+            else
+                below = plain_walk<Owned, FromZero, Level + 1>(image, c, last_level, forks);
             if (below != plain_outcome::fine)
                 return below;
         }
