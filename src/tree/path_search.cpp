@@ -159,9 +159,13 @@ inline void prefetch_node(const array_tree_node *image, std::uint16_t node) noex
     __builtin_prefetch(reinterpret_cast<const void *>(at));
 }
 
+// The walk's loops are its whole cost, and where they fell against the
+// processor's 64-byte fetch blocks moved their speed by several per cent
+// whenever unrelated code before them changed size; so the functions that
+// hold them (these and search_paths) start on such a block.
 template <bool Owned, bool FromZero, unsigned Level>
-plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
-                         fork_count &forks) noexcept;
+[[gnu::aligned(64)]] plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
+                                              fork_count &forks) noexcept;
 
 template <bool Owned, bool FromZero, unsigned Level>
 [[gnu::noinline]] plain_outcome plain_walk_apart(const array_tree_node *image, std::uint16_t node,
@@ -174,8 +178,8 @@ template <bool Owned, bool FromZero, unsigned Level>
 // the limit is known when compiled (FromZero); else a node may be visited
 // on levels up to `last_level`.
 template <bool Owned, bool FromZero, unsigned Level>
-plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
-                         fork_count &forks) noexcept
+[[gnu::aligned(64)]] plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
+                                              fork_count &forks) noexcept
 {
     if constexpr (Level > LUMO_TREE_MAX_DEPTH) {
         (void)image, (void)node, (void)last_level, (void)forks;
@@ -187,9 +191,13 @@ plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsig
         const array_tree_node &n = image[node];
         if constexpr (guessing)
             prefetch_node(image, static_cast<std::uint16_t>(node + 4));
-        if (!has_children(n))
+        // Above the guessing levels most visits are of leaves, told cheapest
+        // by the stored count; at those levels decoding it first measured faster.
+        if (!guessing && !has_children(n))
             return plain_outcome::fine;
         const unsigned entries = num_children(n);
+        if (guessing && entries == 0)
+            return plain_outcome::fine;
         if (entries > 1) {
             forks.reachable = std::max(forks.reachable, node + 1u);
             if (++forks.visits > sharing_factor * forks.reachable)
@@ -299,8 +307,9 @@ path_result search(const array_tree_node *image, std::uint16_t start, int depth,
 
 } // namespace
 
-path_result search_paths(const array_tree_node *image, std::uint16_t start, int depth, path_follow follow,
-                         bool exact) noexcept
+// Aligned as the plain walk is, for the levels of it inlined here.
+[[gnu::aligned(64)]] path_result search_paths(const array_tree_node *image, std::uint16_t start, int depth,
+                                              path_follow follow, bool exact) noexcept
 {
     if (follow == path_follow::owned_only)
         return search<true>(image, start, depth, exact);
