@@ -196,8 +196,13 @@ template <bool Owned, bool FromZero, unsigned Level>
         if (!guessing && !has_children(n))
             return plain_outcome::fine;
         const unsigned entries = num_children(n);
-        if (guessing && entries == 0)
+        if (entries == 0) {
+            // A stored count that is not zero decodes to at least 1: saying so
+            // spares the upper levels a second test.
+            if (!guessing)
+                __builtin_unreachable();
             return plain_outcome::fine;
+        }
         if (entries > 1) {
             forks.reachable = std::max(forks.reachable, node + 1u);
             if (++forks.visits > sharing_factor * forks.reachable)
