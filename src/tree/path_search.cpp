@@ -191,17 +191,21 @@ template <bool Owned, bool FromZero, unsigned Level>
         const array_tree_node &n = image[node];
         if constexpr (guessing)
             prefetch_node(image, static_cast<std::uint16_t>(node + 4));
-        // Above the guessing levels most visits are of leaves, told cheapest
-        // by the stored count; at those levels decoding it first measured faster.
-        if (!guessing && !has_children(n))
-            return plain_outcome::fine;
-        const unsigned entries = num_children(n);
-        if (entries == 0) {
+        unsigned entries;
+        if constexpr (guessing) {
+            // At these levels, decoding the count first measured faster.
+            entries = num_children(n);
+            if (entries == 0)
+                return plain_outcome::fine;
+        } else {
+            // Most visits up here are of leaves, told cheapest by the stored count.
+            if (!has_children(n))
+                return plain_outcome::fine;
+            entries = num_children(n);
             // A stored count that is not zero decodes to at least 1: saying so
-            // spares the upper levels a second test.
-            if (!guessing)
+            // spares a second test.
+            if (entries == 0)
                 __builtin_unreachable();
-            return plain_outcome::fine;
         }
         if (entries > 1) {
             forks.reachable = std::max(forks.reachable, node + 1u);

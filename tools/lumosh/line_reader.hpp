@@ -3,6 +3,8 @@
 // file or standard input.
 #pragma once
 
+#include "files.hpp"
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,8 +24,9 @@ public:
     const std::string &failure() const { return failure_; }
 
 protected:
-    // Takes the errno value `error` of a failed read as the failure.
-    void failed(int error);
+    // Takes the errno value `error` of a failed read as the failure, worded
+    // as lumotool words what it cannot read.
+    void failed(int error) { failure_ = lumotool::read_fault(error); }
 
 private:
     std::string failure_;

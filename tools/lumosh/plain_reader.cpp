@@ -5,15 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace lumosh {
-
-void line_reader::failed(int error)
-{
-    // Worded as lumotool words what it cannot read.
-    failure_ = error == EISDIR ? std::string("is a directory") : std::string("cannot read: ") + std::strerror(error);
-}
 
 namespace {
 

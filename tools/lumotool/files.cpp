@@ -28,6 +28,15 @@ std::string errno_text(const std::string &doing, int error)
     return doing + ": " + std::strerror(error);
 }
 
+} // namespace
+
+std::string read_fault(int error)
+{
+    return error == EISDIR ? "is a directory" : errno_text("cannot read", error);
+}
+
+namespace {
+
 std::string too_large(const input_limit &limit)
 {
     return "is larger than " + std::to_string(limit.bytes) + " bytes, the limit for " + limit.what;
@@ -67,7 +76,7 @@ bool read_to_end(int fd, std::size_t expected, const input_limit &limit, std::st
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = errno_text("cannot read", errno);
+            error = read_fault(errno);
             return false;
         }
         if (n == 0)

@@ -36,6 +36,11 @@ struct file_identity {
 // `path` as messages name it: "standard input" for "-".
 std::string display_name(const std::string &path);
 
+// Why an input could not be read, from the errno value of the failed read,
+// as messages show it after the input's name: "is a directory",
+// "cannot read: Input/output error".
+std::string read_fault(int error);
+
 // Reads the whole input `path` ("-": standard input), at most `limit.bytes`.
 // A regular file is read in one read of its known size, and still to its end
 // if it grew meanwhile. False with `error` set ("cannot open: ...", "is not a
