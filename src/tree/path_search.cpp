@@ -199,7 +199,10 @@ template <bool Owned, bool FromZero, unsigned Level>
                 return plain_outcome::fine;
         } else {
             // Most visits up here are of leaves, told cheapest by the stored count.
-            if (!has_children(n))
+            // From level 2 on, saying that a node is most likely a leaf lets the
+            // compiler keep the state of the loop visiting it in registers
+            // rather than that of the deeper loops, which few walks enter.
+            if (__builtin_expect(!has_children(n), Level >= 2))
                 return plain_outcome::fine;
             entries = num_children(n);
             // A stored count that is not zero decodes to at least 1: saying so
