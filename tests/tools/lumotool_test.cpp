@@ -264,6 +264,33 @@ TEST_F(Lumotool, UriMasksThePassword)
                      "the authority (error 4)\n");
 }
 
+// `uri -` takes the URI from standard input, so that a password stays out of
+// the command line: one line, with or without its newline.
+TEST_F(Lumotool, UriFromStandardInput)
+{
+    const std::string uri = "scp://admin:secret@10.0.0.1:22/images/boot.bin";
+    const std::string expected = run({"uri", uri}).out;
+    struct fed {
+        std::string input;
+        int status;
+        std::string err;
+    };
+    for (const fed &c : std::vector<fed>{
+             {uri + "\n", 0, ""},
+             {uri, 0, ""},
+             {uri + "\n" + uri + "\n", 2, "lumotool: standard input: holds more than one line\n"},
+             {std::string("scp://h/x\0y", 11), 2, "lumotool: standard input: contains a zero byte\n"},
+         }) {
+        run_setup piped;
+        piped.input_through_pipe = true;
+        piped.piped = c.input;
+        const auto r = run({"uri", "-"}, piped);
+        EXPECT_EQ(r.status, c.status) << c.input;
+        EXPECT_EQ(r.out, c.status == 0 ? expected : "") << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+    }
+}
+
 TEST_F(Lumotool, DiffStatusAndForms)
 {
     write("old.cfg", "interface fc1/1\n  shutdown\nntp server 10.0.0.5\n");

@@ -1,5 +1,6 @@
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
+#include "files.hpp"
 #include "json_output.hpp"
 #include "numbers.hpp"
 #include "options.hpp"
@@ -34,6 +35,10 @@ const char uri_usage[] =
     "library's URI record and prints its fields. The password is never shown:\n"
     "a set password prints as a fixed mask, also in the echo of a URI that does\n"
     "not parse. Control characters in the fields print as escapes (\\n, \\x1b).\n"
+    "\n"
+    "URI '-' reads the URI from standard input, one line: a URI with a password\n"
+    "is better given that way, since every user of the machine can read the\n"
+    "command lines of running programs.\n"
     "\n"
     "--json  print the record as JSON, the password masked the same way\n";
 
@@ -133,6 +138,23 @@ void print_field(const char *label, const char (&field)[N])
     std::printf("%s=%s\n", label, printable(field_text(field)).c_str());
 }
 
+// The URI of `lumotool uri -`: standard input, one line, its newline dropped.
+bool read_uri_line(std::string &text, std::string &error)
+{
+    static const input_limit uri_limit{65536, "a URI"};
+    if (!read_input(standard_stream, uri_limit, text, error))
+        return false;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (text.find('\n') != std::string::npos)
+        error = "holds more than one line";
+    else if (text.find('\0') != std::string::npos)
+        error = "contains a zero byte";
+    else
+        return true;
+    return false;
+}
+
 // `text` with whatever may be a password hidden, for echoing a URI that did
 // not parse: the splitter's view of it is unknown then, so the mask errs on
 // the side of hiding. From the first ':' of the authority (after "//", or from
@@ -184,6 +206,13 @@ int uri_command(int argc, char **argv)
         return status;
     if (as_json && !have_json)
         return refuse_json("uri");
+    std::string read;
+    if (std::strcmp(text, standard_stream) == 0) {
+        std::string error;
+        if (!read_uri_line(read, error))
+            return trouble(display_name(standard_stream), error);
+        text = read.c_str();
+    }
     uri_info info;
     std::memset(&info, 0, sizeof info);
     const int rc = lumo_xml_parse_uri(&info, text);
