@@ -75,6 +75,14 @@ inline decoded_mask<32> link_mask(const array_tree_node &n)
 
 inline bool is_link(const decoded_mask<32> &links, unsigned child_index) { return links.test(child_index); }
 
+// Whether one child entry is a link, for a question about a single entry,
+// which need not decode the node's whole mask.
+inline bool entry_is_link(const array_tree_node &n, unsigned child_index)
+{
+    return child_index / 8 < sizeof n.childlist_mask &&
+           (bitrev8(n.childlist_mask[child_index / 8]) & (0x80u >> (child_index % 8))) != 0;
+}
+
 // The child entries of one node, taken in order by a search that keeps one
 // cursor per level of its path. `Owned` cursors skip the links, decoding
 // the node's link mask once for the whole level.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -117,10 +118,39 @@ private:
 // hanging from it.
 enum class plain_outcome { fine, failed, handed_over };
 
+// The leaves a walk over a large image has met, one bit a node: a leaf met
+// again is then passed without reading its record, which in an image much
+// larger than the caches is a read from memory each time.
+class leaf_map {
+public:
+    bool known(std::uint16_t node) const noexcept { return (bits_[node / 64] >> (node % 64)) & 1; }
+    void mark(std::uint16_t node) noexcept { bits_[node / 64] |= std::uint64_t{1} << (node % 64); }
+
+private:
+    std::uint64_t bits_[LUMO_TREE_MAX_NODES / 64] = {};
+};
+
+// Nodes this far apart are 16 MiB of records apart: more than the caches hold.
+constexpr unsigned far_distance = 16384;
+
+// Whether the walk from `start` should remember its leaves: when its last
+// entry is a link to a node far from it, taken as the sign of a large image
+// whose nodes links reach more than once. Only a guess, made once and in
+// constant time; the answer never depends on it.
+bool links_far(const array_tree_node &start, std::uint16_t node) noexcept
+{
+    const unsigned entries = num_children(start);
+    if (entries == 0)
+        return false;
+    const unsigned last = child(start, entries - 1);
+    return (last > node + far_distance || node > last + far_distance) && entry_is_link(start, entries - 1);
+}
+
 // Visits of forks so far, and the most distinct forks they can have reached.
 struct fork_count {
     std::uint64_t visits = 0;
     std::uint32_t reachable = 0;
+    leaf_map *leaves = nullptr; // for a walk that remembers its leaves
 };
 
 // Near the start, nodes have many children, and the loop over them already
@@ -163,21 +193,22 @@ inline void prefetch_node(const array_tree_node *image, std::uint16_t node) noex
 // processor's 64-byte fetch blocks moved their speed by several per cent
 // whenever unrelated code before them changed size; so the functions that
 // hold them (these and search_paths) start on such a block.
-template <bool Owned, bool FromZero, unsigned Level>
+template <bool Owned, bool FromZero, bool Far, unsigned Level>
 [[gnu::aligned(64)]] plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
                                               fork_count &forks) noexcept;
 
-template <bool Owned, bool FromZero, unsigned Level>
+template <bool Owned, bool FromZero, bool Far, unsigned Level>
 [[gnu::noinline]] plain_outcome plain_walk_apart(const array_tree_node *image, std::uint16_t node,
                                                  unsigned last_level, fork_count &forks) noexcept
 {
-    return plain_walk<Owned, FromZero, Level>(image, node, last_level, forks);
+    return plain_walk<Owned, FromZero, Far, Level>(image, node, last_level, forks);
 }
 
 // The walk from `node` on `Level` below the start. From a start at depth 0
 // the limit is known when compiled (FromZero); else a node may be visited
-// on levels up to `last_level`.
-template <bool Owned, bool FromZero, unsigned Level>
+// on levels up to `last_level`. A Far walk marks the leaves it meets in
+// `forks.leaves` and passes them when it meets them again.
+template <bool Owned, bool FromZero, bool Far, unsigned Level>
 [[gnu::aligned(64)]] plain_outcome plain_walk(const array_tree_node *image, std::uint16_t node, unsigned last_level,
                                               fork_count &forks) noexcept
 {
@@ -195,15 +226,21 @@ template <bool Owned, bool FromZero, unsigned Level>
         if constexpr (guessing) {
             // At these levels, decoding the count first measured faster.
             entries = num_children(n);
-            if (entries == 0)
+            if (entries == 0) {
+                if constexpr (Far)
+                    forks.leaves->mark(node);
                 return plain_outcome::fine;
+            }
         } else {
             // Most visits up here are of leaves, told cheapest by the stored count.
             // From level 2 on, saying that a node is most likely a leaf lets the
             // compiler keep the state of the loop visiting it in registers
             // rather than that of the deeper loops, which few walks enter.
-            if (__builtin_expect(!has_children(n), Level >= 2))
+            if (__builtin_expect(!has_children(n), Level >= 2)) {
+                if constexpr (Far)
+                    forks.leaves->mark(node);
                 return plain_outcome::fine;
+            }
             entries = num_children(n);
             // A stored count that is not zero decodes to at least 1: saying so
             // spares a second test.
@@ -222,15 +259,19 @@ template <bool Owned, bool FromZero, unsigned Level>
             if (Owned && is_link(links, i))
                 continue;
             std::uint16_t c = child(n, i);
+            // A leaf met again is fine, unless it now lies past the limit.
+            if constexpr (Far && Level < LUMO_TREE_MAX_DEPTH)
+                if (forks.leaves->known(c))
+                    continue;
             if constexpr (guessing) {
                 c = guessed(c, guess);
                 guess = static_cast<std::uint16_t>(c + 1);
             }
             plain_outcome below;
             if constexpr (Level + 1 == guessing_from_level)
-                below = plain_walk_apart<Owned, FromZero, Level + 1>(image, c, last_level, forks);
+                below = plain_walk_apart<Owned, FromZero, Far, Level + 1>(image, c, last_level, forks);
             else
-                below = plain_walk<Owned, FromZero, Level + 1>(image, c, last_level, forks);
+                below = plain_walk<Owned, FromZero, Far, Level + 1>(image, c, last_level, forks);
             if (below != plain_outcome::fine)
                 return below;
         }
@@ -238,13 +279,29 @@ template <bool Owned, bool FromZero, unsigned Level>
     }
 }
 
+// The plain walk remembering its leaves, from a start at depth 0; kept out
+// of line, like the remembering search, so that other walks never pay for it.
+template <bool Owned>
+[[gnu::noinline]] plain_outcome far_walk(const array_tree_node *image, std::uint16_t start) noexcept
+{
+    std::unique_ptr<leaf_map> leaves(new (std::nothrow) leaf_map);
+    fork_count forks;
+    if (!leaves)
+        return plain_outcome::handed_over; // the remembering search then answers
+    forks.leaves = leaves.get();
+    return plain_walk<Owned, true, true, 0>(image, start, LUMO_TREE_MAX_DEPTH, forks);
+}
+
 template <bool Owned>
 plain_outcome plain_walk_from(const array_tree_node *image, std::uint16_t start, int depth) noexcept
 {
     fork_count forks;
-    if (depth == 0)
-        return plain_walk<Owned, true, 0>(image, start, LUMO_TREE_MAX_DEPTH, forks);
-    return plain_walk<Owned, false, 0>(image, start, static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth), forks);
+    if (depth != 0)
+        return plain_walk<Owned, false, false, 0>(image, start, static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth),
+                                                  forks);
+    if (!Owned && links_far(image[start], start))
+        return far_walk<Owned>(image, start);
+    return plain_walk<Owned, true, false, 0>(image, start, LUMO_TREE_MAX_DEPTH, forks);
 }
 
 // The remembering search from `start`: each node is explored once, and the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -105,6 +106,58 @@ TEST(CycleCheck, MatchesPlainExplorationOnRandomImages)
         EXPECT_EQ(cycle_check(img.data(), start, depth), expected)
             << "seed " << seed << " start " << start << " depth " << depth;
     }
+}
+
+// Images of more than 16,384 nodes whose start links last to a far node, as
+// large images with many links do: the check then remembers the leaves it
+// has met and passes them when met again. Random links among twenty nodes
+// near the start and twenty far away, chains that pass the limit, cycles:
+// the answer must equal that of the plain exploration, also for a leaf met
+// again one level past the limit.
+TEST(CycleCheck, MatchesPlainExplorationOnLargeLinkedImages)
+{
+    constexpr unsigned near = 20, active = 40, far_first = 16400;
+    const auto id = [](unsigned j) { return static_cast<uint16_t>(j < near ? j : far_first + j - near); };
+    tree_image img;
+    while (img.size() < far_first + active - near)
+        img.add(lumo::test::cat("n", std::to_string(img.size())));
+    // The far leaf is met first one level below the start, then from the
+    // end of a chain of 30 nodes, past the limit.
+    const uint16_t leaf = id(active - 1);
+    img.attach(0, leaf, true);
+    img.attach(0, 1);
+    for (uint16_t j = 1; j < 30; ++j)
+        img.attach(j, static_cast<uint16_t>(j + 1));
+    img.attach(30, leaf, true);
+    img.attach(0, leaf, true);
+    EXPECT_EQ(plain_cycle_check(img.data(), 0, 0), 1);
+    EXPECT_EQ(cycle_check(img.data(), 0, 0), 1);
+    const auto clear = [&img](uint16_t node) {
+        lumo_set_be16(img[node].num_children, 0);
+        std::memset(img[node].childlist_mask, 0, sizeof img[node].childlist_mask);
+    };
+    for (uint16_t j = 0; j <= 30; ++j)
+        clear(j);
+
+    unsigned answered_one = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        for (unsigned j = 0; j < active; ++j)
+            clear(id(j));
+        std::mt19937 rng(seed);
+        for (unsigned j = 0; j < active; ++j)
+            for (unsigned k = 0, kids = rng() % 4; k < kids; ++k) {
+                // Mostly one to three steps on, as chains run; now and then anywhere.
+                const unsigned target = seed % 3 && rng() % 8 ? j + 1 + rng() % 3 : rng() % active;
+                if (target < active)
+                    img.attach(id(j), id(target), rng() % 2);
+            }
+        img.attach(id(0), id(near + rng() % (active - near)), true);
+        const int expected = plain_cycle_check(img.data(), 0, 0);
+        answered_one += expected;
+        EXPECT_EQ(cycle_check(img.data(), 0, 0), expected) << "seed " << seed;
+    }
+    EXPECT_GT(answered_one, 10u);
+    EXPECT_LT(answered_one, 110u);
 }
 
 // Layered images with much sharing below a short chain: each node enters
