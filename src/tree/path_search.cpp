@@ -299,8 +299,10 @@ plain_outcome plain_walk_from(const array_tree_node *image, std::uint16_t start,
     if (depth != 0)
         return plain_walk<Owned, false, false, 0>(image, start, static_cast<unsigned>(LUMO_TREE_MAX_DEPTH - depth),
                                                   forks);
-    if (!Owned && links_far(image[start], start))
-        return far_walk<Owned>(image, start);
+    // The owned-only search follows no link, so only the cycle check can go far.
+    if constexpr (!Owned)
+        if (links_far(image[start], start))
+            return far_walk<Owned>(image, start);
     return plain_walk<Owned, true, false, 0>(image, start, LUMO_TREE_MAX_DEPTH, forks);
 }
 
