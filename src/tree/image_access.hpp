@@ -80,7 +80,7 @@ inline bool is_link(const decoded_mask<32> &links, unsigned child_index) { retur
 inline bool entry_is_link(const array_tree_node &n, unsigned child_index)
 {
     return child_index / 8 < sizeof n.childlist_mask &&
-           (bitrev8(n.childlist_mask[child_index / 8]) & (0x80u >> (child_index % 8))) != 0;
+           decoded_mask<1>{{bitrev8(n.childlist_mask[child_index / 8])}}.test(child_index % 8);
 }
 
 // The child entries of one node, taken in order by a search that keeps one

@@ -146,7 +146,9 @@ bool links_far(const array_tree_node &start, std::uint16_t node) noexcept
     return (last > node + far_distance || node > last + far_distance) && entry_is_link(start, entries - 1);
 }
 
-// Visits of forks so far, and the most distinct forks they can have reached.
+// What a walk carries along: the visits of forks so far, the most distinct
+// forks they can have reached, and for a walk that remembers its leaves,
+// their map.
 struct fork_count {
     std::uint64_t visits = 0;
     std::uint32_t reachable = 0;

@@ -206,12 +206,12 @@ int uri_command(int argc, char **argv)
         return status;
     if (as_json && !have_json)
         return refuse_json("uri");
-    std::string read;
+    std::string from_input;
     if (std::strcmp(text, standard_stream) == 0) {
         std::string error;
-        if (!read_uri_line(read, error))
+        if (!read_uri_line(from_input, error))
             return trouble(display_name(standard_stream), error);
-        text = read.c_str();
+        text = from_input.c_str();
     }
     uri_info info;
     std::memset(&info, 0, sizeof info);
