@@ -77,17 +77,23 @@ public:
         if (n > search_limit)
             build(n);
     }
-    ~sibling_index() { mem_.give(block_, room_bytes(cap_)); }
+    ~sibling_index()
+    {
+        mem_.give(block_, room_bytes(cap_));
+        mem_.give(repeated_, repeated_cap_ * sizeof *repeated_);
+    }
     sibling_index(const sibling_index &) = delete;
     sibling_index &operator=(const sibling_index &) = delete;
 
     // The first unpaired line of the list with the text of `old`, now marked
-    // paired; null when there is none.
-    diff_node *take(const diff_node &old) noexcept
+    // paired; null when there is none. Inline in the comparison's loop:
+    // GCC would call it out of line, which cost the store of the large
+    // texts several per cent.
+    [[gnu::always_inline]] diff_node *take(const diff_node &old) noexcept
     {
         if (!lasts_) {
             for (diff_node *m = list_; m; m = m->next)
-                if (!m->matched && same_text(*m, old))
+                if (!matched(*m) && same_text(*m, old))
                     return pair(m);
             return nullptr;
         }
@@ -96,7 +102,7 @@ public:
         // of its text when no other unpaired line shares that text.
         const std::size_t at = taken_++;
         if (guess_) {
-            if (!guess_->matched && guess_->same == guess_ && same_text(*guess_, old))
+            if ((guess_->same & (matched_bit | lone)) == lone && same_text(*guess_, old))
                 return pair(guess_);
             // A line or two may have gone from the list; after more, the
             // order is lost, and the guess is dropped until a pairing.
@@ -113,9 +119,11 @@ public:
                 diff_node *last = lasts_[slot_of(i, c)];
                 if (!same_text(*last, old))
                     continue;
-                if (last->matched)
+                if (matched(*last))
                     return nullptr;  // every line of this text is paired
-                diff_node *first = last->same;
+                if (last->same & lone)
+                    return pair(last);
+                diff_node *first = repeated_[last->same];
                 if (first != last)
                     last->same = first->same;
                 return pair(first);
@@ -135,6 +143,11 @@ private:
     // the last of them, whose `same` is the first: appending and taking the
     // first are both immediate. A taken line leaves the ring; the last one,
     // once paired, stays as the slot's key and marks the text as used up.
+    // A line alone with its text is marked `lone` in `same`. The lines of a
+    // repeated text get numbers, in `repeated_`, and the ring runs through
+    // them: lines of the same text are rare within one list, so pairing the
+    // others never reads that table, and a list without repeated texts has
+    // none.
     //
     // Tags are read a group of eight at a time, as one word: a search finds
     // every slot of its tag and the first free slot of the group at once,
@@ -233,7 +246,7 @@ private:
 
     diff_node *pair(diff_node *m) noexcept
     {
-        m->matched = true;
+        mark_matched(*m);
         guess_ = m->next;
         guess_misses_ = 0;
         if (guess_)
@@ -243,6 +256,10 @@ private:
 
     void build(std::size_t n) noexcept
     {
+        // Numbers of its lines must stay below `lone`; a list that long is
+        // searched in order.
+        if (n >= lone)
+            return;
         std::size_t cap = 16;
         while (cap < n + n / 2) {
             if (cap > (SIZE_MAX - group) / slot_bytes / 4)
@@ -285,6 +302,52 @@ private:
             else
                 --count;
         }
+        if (lost_ring_)
+            lasts_ = nullptr;  // searched in order instead, as without memory for the index
+    }
+
+    // The number of `m`, a line of a repeated text, in `repeated_`; false
+    // when there is no memory for it.
+    bool number(diff_node *m, std::uint32_t &k) noexcept
+    {
+        if (repeated_used_ == repeated_cap_) {
+            if (repeated_cap_ > SIZE_MAX / 2 / sizeof *repeated_)
+                return false;
+            const std::size_t cap = repeated_cap_ ? repeated_cap_ * 2 : 16;
+            auto **more = static_cast<diff_node **>(mem_.take(cap * sizeof *repeated_));
+            if (!more)
+                return false;
+            if (repeated_used_)
+                std::memcpy(more, repeated_, repeated_used_ * sizeof *repeated_);
+            mem_.give(repeated_, repeated_cap_ * sizeof *repeated_);
+            repeated_ = more;
+            repeated_cap_ = cap;
+        }
+        k = static_cast<std::uint32_t>(repeated_used_);
+        repeated_[repeated_used_++] = m;
+        return true;
+    }
+
+    // Adds `m` to the ring entered at `last`, the last line of its text so
+    // far, and makes it the ring's last.
+    void join_ring(diff_node *&last, diff_node *m) noexcept
+    {
+        std::uint32_t k;
+        if (last->same & lone) {
+            // A ring of one line, which now needs a number to be linked to.
+            if (!number(last, k)) {
+                lost_ring_ = true;
+                return;
+            }
+            last->same = k;
+        }
+        if (!number(m, k)) {
+            lost_ring_ = true;
+            return;
+        }
+        m->same = last->same;  // the ring's first
+        last->same = k;
+        last = m;
     }
 
     // Slot by slot: most lines find a free slot at once, and building has
@@ -296,16 +359,14 @@ private:
             if (!tags_[j]) {
                 set_tag(j, t);
                 lasts_[j] = m;
-                m->same = m;
+                m->same = lone;
                 return;
             }
             if (tags_[j] != t)
                 continue;
             diff_node *&last = lasts_[j];
             if (same_text(*last, *m)) {
-                m->same = last->same;
-                last->same = m;
-                last = m;
+                join_ring(last, m);
                 return;
             }
         }
@@ -319,6 +380,11 @@ private:
         (void)p;
 #endif
     }
+
+    // In `same`, beside matched_bit: the line's text is in no other line of
+    // the list. Below both lie the numbers of the lines of repeated texts;
+    // a line still unpaired has neither bit set in a number it holds.
+    static constexpr std::uint32_t lone = std::uint32_t{1} << 30;
 
     static constexpr std::size_t ahead = 8;
     static constexpr std::size_t ring_size = 16;  // at least ahead + 1; a power of two
@@ -334,6 +400,10 @@ private:
     void *block_ = nullptr;         // the room of lasts_ and tags_, as taken (room_bytes(cap_))
     diff_node **lasts_ = nullptr;   // the slots' lines: the last unpaired line of each text
     unsigned char *tags_ = nullptr; // the slots' tags, after the lines in the same block
+    diff_node **repeated_ = nullptr;   // the lines of repeated texts, by their numbers
+    std::size_t repeated_used_ = 0;
+    std::size_t repeated_cap_ = 0;
+    bool lost_ring_ = false;           // a line found no memory for its number
     std::size_t cap_ = 0;
     std::size_t mask_ = 0;
 };
@@ -352,14 +422,10 @@ struct compare_run {
 // A copy of `from` carrying `mark`, with no siblings or children.
 inline diff_entry *diff_node_dup(compare_run &run, const diff_node &from, char mark) noexcept
 {
-    diff_entry *n = run.out->make();
-    if (!n) {
+    const std::uint32_t len = from.len != long_line_of<diff_node> ? from.len : long_line_of<diff_entry>;
+    diff_entry *n = run.out->make(nullptr, nullptr, from.text, len, mark);
+    if (!n)
         run.stopped = true;
-        return nullptr;
-    }
-    n->text = from.text;
-    n->len = from.len;
-    n->mark = mark;
     return n;
 }
 
@@ -450,9 +516,8 @@ inline diff_entry *diff_tree_compare(compare_run &run, diff_node *olds, diff_nod
         }
     }
     for (diff_node *m = unpaired ? news : nullptr; m && !run.done(); m = m->next) {
-        if (m->matched)
+        if (matched(*m))
             continue;
-        m->matched = true;
         run.differs = true;
         if (!run.out)
             break;

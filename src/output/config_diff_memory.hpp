@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 
 #include <sys/mman.h>
@@ -18,34 +19,51 @@ namespace lumo::config_diff {
 
 // One line of a parsed text. Lines are not copied: `text` points into the
 // caller's text, which outlives the call and is only read.
+//
+// A large diff holds one of these per line of both texts, so they are kept
+// to 32 bytes on 64-bit hosts (20 on 32-bit ones): the link to the next line
+// of equal text is a number in the index's table of repeated lines, not a
+// pointer, the pairing mark is a bit of the same word, and the length is
+// short, with a way out for the rare line that does not fit.
 struct diff_node {
-    diff_node *next;     // next sibling; null at the end of the list
-    diff_node *child;    // first child; null without children
-    const char *text;    // the line without its newline; not terminated
-    diff_node *same;     // while its list is indexed: the next unpaired line of equal text
-    std::uint32_t len;   // bytes of text, or long_line
-    bool matched;        // a new-text line already paired or reported as added
-    std::uint16_t kids;  // lines in `child` of a parsed line, or many_kids when that many or more
+    diff_node *next;            // next sibling; null at the end of the list
+    diff_node *child;           // first child; null without children
+    const char *text;           // the line without its newline; not terminated
+    std::uint32_t same;         // matched_bit, and while its list is indexed the next unpaired line of equal text
+    std::uint16_t len;          // bytes of text, or long_line_of<diff_node>
+    std::uint16_t kids;         // lines in `child` of a parsed line, or many_kids when that many or more
 };
+static_assert(sizeof(diff_node) == 3 * sizeof(void *) + 8, "a parsed line takes 32 bytes on 64-bit hosts");
 
 // `kids` of a line with so many children that they must be counted.
 inline constexpr std::uint16_t many_kids = UINT16_MAX;
 
+// In `same`: a new-text line already paired with an old one. It shares
+// a word with the index's link rather than the count's: a line is paired and
+// its count read right after, and a count in the word just written would
+// have to wait for that write.
+inline constexpr std::uint32_t matched_bit = std::uint32_t{1} << 31;
+
+inline bool matched(const diff_node &n) noexcept { return (n.same & matched_bit) != 0; }
+inline void mark_matched(diff_node &n) noexcept { n.same |= matched_bit; }
+
 // One line of a difference: a line of either text with its mark. It points
 // to the text as the parsed line does, and has no more than a difference
 // needs, so that the difference tree, as large as both texts when they
-// share nothing, takes a fifth less memory than their parsed trees.
+// share nothing, takes no more memory than their parsed trees.
 struct diff_entry {
     diff_entry *next;    // next sibling; null at the end of the list
     diff_entry *child;   // first child; null without children
     const char *text;    // the line without its newline; not terminated
-    std::uint32_t len;   // bytes of text, or long_line
+    std::uint32_t len;   // bytes of text, or long_line_of<diff_entry>
     char mark;           // ' ', '-' or '+'
 };
 
-// `len` of a line of 4 GiB or more (only possible with a 64-bit size_t): its
-// length is found again from the newline that ends every line.
-inline constexpr std::uint32_t long_line = UINT32_MAX;
+// `len` of a line too long for it (64 KiB or more in a parsed line, 4 GiB
+// or more in a difference line): its length is found again from the newline
+// that ends every line.
+template <class Line>
+inline constexpr auto long_line_of = std::numeric_limits<decltype(Line::len)>::max();
 
 struct memory {
     static constexpr std::size_t never = SIZE_MAX;
@@ -118,13 +136,14 @@ public:
     arena(const arena &) = delete;
     arena &operator=(const arena &) = delete;
 
-    // A zeroed line; null when memory ran out.
-    Node *make() noexcept
+    // A line of the members given, the others zero; null when memory ran
+    // out.
+    template <class... Members>
+    Node *make(Members... members) noexcept
     {
         if (cur_ == end_ && !grow())
             return nullptr;
-        Node *n = new (cur_++) Node{};
-        return n;
+        return new (cur_++) Node{members...};
     }
 
     // Takes back `n` if it is the latest line made; otherwise it simply stays

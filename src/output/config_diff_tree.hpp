@@ -22,7 +22,7 @@ struct parsed_tree {
 template <class Line>
 std::size_t text_len(const Line &n) noexcept
 {
-    return n.len != long_line ? n.len : static_cast<std::size_t>(std::strchr(n.text, '\n') - n.text);
+    return n.len != long_line_of<Line> ? n.len : static_cast<std::size_t>(std::strchr(n.text, '\n') - n.text);
 }
 
 inline bool same_text(const diff_node &a, const diff_node &b) noexcept
@@ -96,7 +96,7 @@ inline void diff_text_to_tree(parsed_tree &tree, const char *text) noexcept
             return;
         }
         n->text = line;
-        n->len = len < long_line ? static_cast<std::uint32_t>(len) : long_line;
+        n->len = len < long_line_of<diff_node> ? static_cast<std::uint16_t>(len) : long_line_of<diff_node>;
         *tail[place] = n;
         tail[place] = &n->next;
         if (place == 0)

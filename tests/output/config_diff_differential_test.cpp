@@ -232,6 +232,30 @@ TEST_P(ConfigDiffDifferential, MatchesTheQuadraticAlgorithm)
     EXPECT_GT(different, 0u);
 }
 
+// A parsed line keeps lengths below 64 KiB; a longer one is measured again
+// from its newline whenever it is compared or written. Lines just below, at
+// and past that length, equal ones (in a list long enough for an index,
+// with duplicates) and ones that differ only in their last byte, on every
+// level.
+TEST(ConfigDiffDifferentialLongLines, LinesAroundSixtyFourKiB)
+{
+    std::string old_text, new_text;
+    int k = 0;
+    for (const std::size_t len : {65533u, 65534u, 65535u, 65536u, 65537u, 70000u}) {
+        for (const char *indent : {"", "  ", "    "}) {
+            const std::string body = std::string(indent) + std::string(len, static_cast<char>('a' + k++ % 20));
+            old_text += body + "x\n" + body + "y\n" + body + "x\n";
+            new_text += body + "y\n" + body + "x\n" + body + "z\n";
+        }
+        old_text += "short " + std::to_string(len) + "\n";
+        new_text += "short " + std::to_string(len) + "\n";
+    }
+    expect_same_as_reference(old_text, new_text);
+    expect_same_as_reference(new_text, old_text);
+    expect_same_as_reference(old_text, old_text);
+    EXPECT_EQ(lumo_is_diff_same(old_text.c_str(), new_text.c_str()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ConfigDiffDifferential,
     testing::Values(shape{"tiny_texts_heavy_duplication", 2, 6, 4, 3, 2, 400},
