@@ -250,6 +250,15 @@ template <bool Owned, bool FromZero, bool Far, unsigned Level>
                 __builtin_unreachable();
         }
         if (entries > 1) {
+            // A fork's later children are walked only after the first one's
+            // whole subtree, and down here they may lie anywhere in the
+            // image: asking for their records now lets that wait overlap
+            // the subtree's walk. The second and the last stand for them;
+            // a loop over them all measured slower on the smaller images.
+            if constexpr (guessing) {
+                prefetch_node(image, child(n, 1));
+                prefetch_node(image, child(n, entries - 1));
+            }
             forks.reachable = std::max(forks.reachable, node + 1u);
             if (++forks.visits > sharing_factor * forks.reachable)
                 return plain_outcome::handed_over;
