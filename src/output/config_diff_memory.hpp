@@ -29,7 +29,7 @@ struct diff_node {
     diff_node *next;            // next sibling; null at the end of the list
     diff_node *child;           // first child; null without children
     const char *text;           // the line without its newline; not terminated
-    std::uint32_t same;         // matched_bit, and while its list is indexed the next unpaired line of equal text
+    std::uint32_t same;         // matched_bit; while indexed, also `lone` or the number of the next line of equal text
     std::uint16_t len;          // bytes of text, or long_line_of<diff_node>
     std::uint16_t kids;         // lines in `child` of a parsed line, or many_kids when that many or more
 };
