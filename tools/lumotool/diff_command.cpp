@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lumotool {
 
@@ -80,7 +81,7 @@ int print_stored(const char *stored)
     return exit_negative;
 }
 
-void print_lines(const std::string &printed, bool colour)
+void print_lines(std::string_view printed, bool colour)
 {
     if (!colour) {
         std::fwrite(printed.data(), 1, printed.size(), stdout);
@@ -102,7 +103,7 @@ void print_lines(const std::string &printed, bool colour)
 }
 
 #ifdef LUMOTOOL_HAVE_JSON
-void print_json_tree(const std::string &printed)
+void print_json_tree(std::string_view printed)
 {
     json differences = json::array();
     std::vector<json *> lists{&differences}; // the open lists, outermost first
@@ -171,6 +172,13 @@ int diff_command(int argc, char **argv)
     if (how == form::json && !have_json)
         return refuse_json("diff");
 
+    // The library writes a difference in pieces of the stream's buffer,
+    // into the capture: a larger buffer than the standard page saves
+    // hundreds of system calls on a large difference. Nothing has gone to
+    // standard output yet, which is when its buffer may be set.
+    static char output_buffer[64 << 10];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+
     config_text texts[2];
     for (int i = 0; i < 2; ++i) {
         std::string error;
@@ -185,7 +193,8 @@ int diff_command(int argc, char **argv)
     zero_byte_scan zeros({texts[0].view(), texts[1].view()});
     bool same = false, captured = false;
     std::unique_ptr<char[]> stored;
-    std::string printed, error;
+    captured_output printed;
+    std::string error;
     if (how == form::quiet)
         same = lumo_is_diff_same(old_text, new_text);
     else if (how == form::store)
@@ -203,11 +212,11 @@ int diff_command(int argc, char **argv)
         return trouble("diff", error);
 #ifdef LUMOTOOL_HAVE_JSON
     if (how == form::json) {
-        print_json_tree(printed);
+        print_json_tree(printed.view());
         return printed.empty() ? exit_ok : exit_negative;
     }
 #endif
-    print_lines(printed, colour_wanted(colour));
+    print_lines(printed.view(), colour_wanted(colour));
     return printed.empty() ? exit_ok : exit_negative;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h> // memfd_create
+#include <sys/mman.h> // memfd_create, mmap
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +29,9 @@ int restore_stdout(int saved)
     return rc;
 }
 
-bool read_all(int fd, std::string &out, std::string &error)
+bool read_all(int fd, std::size_t size, std::string &out, std::string &error)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error = failed("cannot read the captured output");
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(size);
     std::size_t got = 0;
     while (got < out.size()) {
         const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
@@ -68,7 +63,51 @@ int anonymous_file()
 
 } // namespace
 
+captured_output::~captured_output()
+{
+    release();
+}
+
+void captured_output::release() noexcept
+{
+    if (mapped_)
+        ::munmap(const_cast<char *>(mapped_), size_);
+    mapped_ = nullptr;
+    size_ = 0;
+    copy_.clear();
+}
+
+bool captured_output::take(int fd, std::string &error)
+{
+    release();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = failed("cannot read the captured output");
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size == 0)
+        return true;
+    // Nothing writes to the file any more: its pages can be read in place.
+    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+        mapped_ = static_cast<const char *>(p);
+        size_ = size;
+        return true;
+    }
+    return read_all(fd, size, copy_, error);
+}
+
 bool capture_stdout(const std::function<void()> &print, std::string &printed, std::string &error)
+{
+    captured_output captured;
+    if (!capture_stdout(print, captured, error))
+        return false;
+    printed.assign(captured.view());
+    return true;
+}
+
+bool capture_stdout(const std::function<void()> &print, captured_output &printed, std::string &error)
 {
     if (std::fflush(stdout) != 0) {
         error = failed("cannot write");
@@ -102,7 +141,7 @@ bool capture_stdout(const std::function<void()> &print, std::string &printed, st
         error = failed("cannot keep the output");
         return false;
     }
-    return read_all(memory.get(), printed, error);
+    return printed.take(memory.get(), error);
 }
 
 } // namespace lumotool
