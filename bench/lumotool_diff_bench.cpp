@@ -115,9 +115,17 @@ int spawn_and_wait(const std::vector<std::string> &words, int out_fd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Each run prints into a file new to it, as a command run once does, and the
+// last run's file is removed first (timed with the run). Truncating one file
+// again and again cost every run about 2.5 ms that are the benchmark's doing:
+// the filesystem writes a file out when it is closed after being cut to
+// nothing (its guard for files replaced that way), and cutting it again
+// then frees the blocks just written.
 int fixture::command() const
 {
-    const int fd = ::open(file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string out = file("out.txt");
+    ::unlink(out.c_str());
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const int status = spawn_and_wait({LUMOTOOL_PATH, "diff", file("old.cfg"), file("new.cfg")}, fd);
     ::close(fd);
     return status;
