@@ -12,8 +12,11 @@
 // - BM_LumotoolDiffVsStore: the command and the warm store_lumo_diff in
 //   turns, so that both meet the same state of a shared machine, whose speed
 //   can drift by half between the runs of the benchmarks above; `ratio` is
-//   the command's time over the call's. The warm call finds its working
-//   memory (about 95 MiB) still in this process's heap from the call before;
+//   the command's time over the call's, `ratio_median` that of the median
+//   turn. The warm call finds its working memory (about 76 MiB) still in
+//   this process's heap from the call before, while each command takes its
+//   own anew from the system, which on a virtual machine whose host takes
+//   back free memory now and then stalls a command for tens of ms;
 // - BM_LumotoolDiffVsStoreNewMemory (with glibc): the same turns, but the
 //   heap's free memory is handed back to the system after each command, so
 //   that the call, like the command, is given its working memory anew.

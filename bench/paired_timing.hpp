@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lumo::bench {
 
@@ -45,7 +46,11 @@ std::size_t batch_for(Work &work, std::size_t given)
 } // namespace detail
 
 // Counters: the two times per call, `ratio` = subject ÷ baseline (below 1:
-// the subject is faster) and `speedup` = baseline ÷ subject.
+// the subject is faster), `speedup` = baseline ÷ subject, and
+// `ratio_median`, the ratio of the median turn. The totals take in every
+// stall of a shared machine (another guest's load, memory its host took
+// back) at its full length, on whichever side it lands; the median turn's
+// ratio is what most turns show.
 template <class Baseline, class Subject>
 void run_paired(benchmark::State &state, paired_names names, Baseline baseline, Subject subject,
                 std::size_t baseline_batch = 0, std::size_t subject_batch = 0)
@@ -54,10 +59,15 @@ void run_paired(benchmark::State &state, paired_names names, Baseline baseline, 
     subject_batch = detail::batch_for(subject, subject_batch);
     double base_total = 0, subject_total = 0;
     std::size_t turns = 0;
+    std::vector<double> turn_ratios;
     for (auto _ : state) {
-        subject_total += detail::seconds_of(subject, subject_batch);
-        base_total += detail::seconds_of(baseline, baseline_batch);
+        const double subject_seconds = detail::seconds_of(subject, subject_batch);
+        const double base_seconds = detail::seconds_of(baseline, baseline_batch);
+        subject_total += subject_seconds;
+        base_total += base_seconds;
         ++turns;
+        turn_ratios.push_back(subject_seconds / static_cast<double>(subject_batch) /
+                              (base_seconds / static_cast<double>(baseline_batch)));
     }
     if (!turns)
         return;
@@ -67,6 +77,9 @@ void run_paired(benchmark::State &state, paired_names names, Baseline baseline, 
     state.counters[names.subject] = subject_call * 1e6;
     state.counters["ratio"] = subject_call / base_call;
     state.counters["speedup"] = base_call / subject_call;
+    const auto middle = turn_ratios.begin() + static_cast<std::ptrdiff_t>(turn_ratios.size() / 2);
+    std::nth_element(turn_ratios.begin(), middle, turn_ratios.end());
+    state.counters["ratio_median"] = *middle;
 }
 
 } // namespace lumo::bench
