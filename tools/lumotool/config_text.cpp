@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +39,6 @@ void stop_cleanly_on_sigbus()
 
 } // namespace
 
-config_text::~config_text()
-{
-    if (mapped_)
-        ::munmap(mapped_, mapped_length_);
-}
-
 // Maps a regular file whose last page has room for the terminator (and for a
 // completing newline): the bytes of that page past the end of the file read
 // as zero. Everything else (standard input, pipes, an empty file, a size on
@@ -68,16 +61,15 @@ bool config_text::map_regular_file(const std::string &path)
         return false;
     // Private and writable, so that completing the last line changes only
     // this copy of the last page.
-    void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd.get(), 0);
-    if (p == MAP_FAILED)
+    mapping_ = file_mapping(fd.get(), size, PROT_READ | PROT_WRITE);
+    if (!mapping_.mapped())
         return false;
     stop_cleanly_on_sigbus();
-    mapped_ = static_cast<char *>(p);
-    mapped_length_ = size;
-    data_ = mapped_;
+    char *text = mapping_.data();
+    data_ = text;
     size_ = size;
-    if (mapped_[size_ - 1] != '\n')
-        mapped_[size_++] = '\n';
+    if (text[size_ - 1] != '\n')
+        text[size_++] = '\n';
     return true;
 }
 

@@ -4,6 +4,8 @@
 // for its user to find out (zero_byte_scan).
 #pragma once
 
+#include "file_mapping.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,7 +17,6 @@ public:
     config_text() = default;
     config_text(const config_text &) = delete;
     config_text &operator=(const config_text &) = delete;
-    ~config_text();
 
     // Loads the input `path` ("-": standard input) within the limit of texts.
     // False with `error` set, as messages show it after the input's name.
@@ -28,8 +29,7 @@ private:
     bool map_regular_file(const std::string &path);
 
     std::string read_;         // the text, when it was read
-    char *mapped_ = nullptr;   // the text, when the file is mapped
-    std::size_t mapped_length_ = 0;
+    file_mapping mapping_;     // the text, when the file is mapped
     const char *data_ = "";
     std::size_t size_ = 0;
 };

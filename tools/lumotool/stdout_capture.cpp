@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h> // memfd_create, mmap
+#include <sys/mman.h> // memfd_create
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,23 +63,8 @@ int anonymous_file()
 
 } // namespace
 
-captured_output::~captured_output()
-{
-    release();
-}
-
-void captured_output::release() noexcept
-{
-    if (mapped_)
-        ::munmap(const_cast<char *>(mapped_), size_);
-    mapped_ = nullptr;
-    size_ = 0;
-    copy_.clear();
-}
-
 bool captured_output::take(int fd, std::string &error)
 {
-    release();
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         error = failed("cannot read the captured output");
@@ -89,13 +74,8 @@ bool captured_output::take(int fd, std::string &error)
     if (size == 0)
         return true;
     // Nothing writes to the file any more: its pages can be read in place.
-    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-        mapped_ = static_cast<const char *>(p);
-        size_ = size;
-        return true;
-    }
-    return read_all(fd, size, copy_, error);
+    mapping_ = file_mapping(fd, size, PROT_READ);
+    return mapping_.mapped() || read_all(fd, size, copy_, error);
 }
 
 bool capture_stdout(const std::function<void()> &print, std::string &printed, std::string &error)

@@ -1,7 +1,8 @@
 // Collecting what a library call prints to standard output.
 #pragma once
 
-#include <cstddef>
+#include "file_mapping.hpp"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,10 @@ namespace lumotool {
 // memory; a copy only where the file cannot be mapped.
 class captured_output {
 public:
-    captured_output() noexcept = default;
-    ~captured_output();
-    captured_output(const captured_output &) = delete;
-    captured_output &operator=(const captured_output &) = delete;
-
-    std::string_view view() const noexcept { return mapped_ ? std::string_view(mapped_, size_) : copy_; }
+    std::string_view view() const noexcept
+    {
+        return mapping_.mapped() ? std::string_view(mapping_.data(), mapping_.size()) : copy_;
+    }
     bool empty() const noexcept { return view().empty(); }
 
     // Takes in everything in the file `fd`; false with `error` set when it
@@ -26,10 +25,7 @@ public:
     bool take(int fd, std::string &error);
 
 private:
-    void release() noexcept;
-
-    const char *mapped_ = nullptr;
-    std::size_t size_ = 0;
+    file_mapping mapping_;
     std::string copy_;
 };
 
