@@ -15,8 +15,10 @@
 //   the command's time over the call's, `ratio_median` that of the median
 //   turn. The warm call finds its working memory (about 76 MiB) still in
 //   this process's heap from the call before, while each command takes its
-//   own anew from the system, which on a virtual machine whose host takes
-//   back free memory now and then stalls a command for tens of ms;
+//   own anew from the system. On a virtual machine that reports its free
+//   memory to the host, that is often memory the host has taken back, and
+//   touching it again stalls a command by tens of ms: a few such turns move
+//   `ratio`, not `ratio_median`, and with reporting put off the two agree;
 // - BM_LumotoolDiffVsStoreNewMemory (with glibc): the same turns, but the
 //   heap's free memory is handed back to the system after each command, so
 //   that the call, like the command, is given its working memory anew.
