@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One million captured calls of about 40 characters each against the same
 // texts written with fprintf to an open_memstream stream, side by side. The
 // capture buffer is resized to fit after every call, while the stream grows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the configuration diff on generated switch configurations of
 // 10,000, 100,000 and 1,000,000 lines with about 2% of their lines changed,
 // and on configurations dominated by one 50,000-line sibling list (members

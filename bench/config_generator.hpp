@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated switch configurations for the diff benchmarks: a running
 // configuration of a given size and the same after a share of its lines was
 // edited, the same texts for the same seed.

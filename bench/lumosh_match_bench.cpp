@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumosh's engine: matching a line and filling its pinfo record, on the
 // example tree and on a generated tree of 65,536 nodes with 192-child nodes;
 // and the cost of the view's index, built once at load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumosh start-up on a full-size image: read the file, check it, run the load
 // walk and register the root, for a generated tree of 65,536 nodes in which
 // every inner node has 192 children. Target: under 100 ms.

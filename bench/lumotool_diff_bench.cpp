@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool diff end to end (start, reading both files, the comparison,
 // printing into a file) on the two generated 1,000,000-line configurations,
 // beside the library's own store_lumo_diff on the same texts:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two ways of doing the same work timed side by side in one benchmark: each
 // iteration runs a batch of the baseline, then a batch of the subject, so that
 // both meet the same load of a shared machine, and the counters give the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the load walk, store walk and cycle check as images grow, and the
 // cycle check beside the plain recursion (every path explored) on wide, deep
 // and linked images, on the 31-node chain and cycle and on a ladder of 30

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lumo_add_manpage(TARGET target DESCRIPTION text [SECTION n] [INCLUDE file]
 #                  [COMMANDS words...] [MENTIONS words...] [OMITS words...])
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DRUNNER=prog -DPROGRAM=name -DCOMMANDS=words|words|... -DOUTPUT=file.h2m -P ManpageCommands.cmake
 #
 # Writes a help2man include file with a COMMANDS section: one subsection per

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `ctest -T memcheck -LE tooling` runs every test program of the build under
 # valgrind memcheck: an invalid access, a use of an undefined value or a leak
 # (definite or possible) makes the test fail, and the reports go to

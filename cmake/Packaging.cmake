@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation: headers, the library and its stand-in libraries, a pkg-config
 # file and a CMake package. Everything is relative to the prefix, so an
 # installed tree can be moved.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads a linker version script (src/lumoboot.map) into its nodes, for the
 # checks of the exported names (tests/abi) and of their documentation (docs).
 #   lumo_read_version_script(FILE)

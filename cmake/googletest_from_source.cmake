@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest and GoogleMock built from their sources for the target, under the
 # names that find_package(GTest) gives (GTest::gtest, GTest::gtest_main,
 # GTest::gmock, GTest::gmock_main), so tests/ links the same either way.

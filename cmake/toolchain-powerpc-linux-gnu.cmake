@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit big-endian PowerPC Linux, with Debian's cross compilers
 # (g++-powerpc-linux-gnu). Test programs run under qemu-user, which takes the
 # target's loader and libraries from the cross sysroot:

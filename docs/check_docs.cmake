@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs Doxygen over the public headers and checks the result: every exported
 # name of the version script is documented, and Doxygen reports nothing but
 # undocumented record fields and constants (a fault in a comment fails).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Doxygen input filter for the public headers (docs/CMakeLists.txt).
 
 The headers' plain C comments are the API's documentation; the headers keep
@@ -9,7 +10,8 @@ each comment as documentation:
   follow it with no blank line between (a print_X_to_str and its print_X),
   each of them gets it;
 - a comment after a declaration on the same line describes that declaration;
-- a comment with a blank line after it (a heading) describes nothing.
+- a comment with a blank line after it (a heading) describes nothing;
+- the licence line at the head of a file is no documentation.
 Line numbers are kept, so Doxygen's warnings point at the header's own lines.
 Usage: doc_comments.py HEADER (writes the filtered text to standard output).
 """
@@ -17,6 +19,7 @@ import re
 import sys
 
 LEADING = re.compile(r'^(\s*)/\*(?![*!])')
+LICENCE = re.compile(r'^/\* SPDX-License-Identifier: .*\*/$')
 TRAILING = re.compile(r'([;,{]|[^\s/][ \t])([ \t]*)/\*(?![*!<])')
 
 
@@ -64,7 +67,8 @@ def main():
     with open(sys.argv[1], encoding='utf-8') as f:
         lines = f.read().split('\n')
     out = list(lines)
-    i = 0
+    # The file's description is its first comment after the licence line.
+    i = file_start = 1 if lines and LICENCE.match(lines[0]) else 0
     first_comment = True
     while i < len(lines):
         m = LEADING.match(lines[i])
@@ -75,7 +79,7 @@ def main():
             continue
         end = comment_end(lines, i)
         indent = m.group(1)
-        if first_comment and i == 0:
+        if first_comment and i == file_start:
             # Doxygen's @file must stand alone on its line: it goes at the end.
             out[i] = LEADING.sub(r'\1/**', lines[i], count=1)
             out[end] = out[end].replace('*/', '@file */', 1) if end != i else out[end]

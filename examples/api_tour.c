@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The README's example: capture, access questions and a formatter. */
 #include <lumoboot.h>
 #include <stdio.h>

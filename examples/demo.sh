@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's demo: builds the example tree image with lumotool, checks it,
 # shows part of its dump and its DOT graph, lists some VSANs, parses a URI,
 # compares the two example configurations, and runs a short scripted lumosh

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Builds a small command tree in memory, prepares it as the shell does after
  * loading it, and checks it for cycles, before and after adding a link that
  * closes a loop. */

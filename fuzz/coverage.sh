@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How much of the library the fuzz corpora reach: replays each target's
 # corpus (the seeds in fuzz/corpus/TARGET/ and what run.sh kept in
 # build-fuzz/corpus/TARGET/) in a build with clang's source-based coverage,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs fuzz targets with libFuzzer for a given time.
 #
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]

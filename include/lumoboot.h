@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* liblumoboot: support library of the switch's command-line shell and of the
  * processes serving its commands. One header for the whole C API; it compiles
  * as C99 and as C++.

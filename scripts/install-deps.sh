@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a step needs and the machine lacks, then
 # returns; the README's commands and CI call it before they build.
 #   scripts/install-deps.sh demo   the library, lumotool, lumosh and the demo

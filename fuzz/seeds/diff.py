@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the diff fuzz target into corpus/diff/.
 
 Each seed is the flags byte of targets/diff.cpp followed by the old and the

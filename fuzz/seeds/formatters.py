@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the formatters fuzz target into corpus/formatters/.
 
 Each seed is the 39-byte header of targets/formatters.cpp (type code, flags,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the lumosh_match fuzz target into corpus/lumosh_match/:
 command lines for the target's tree, one a file."""
 from seedlib import write_seeds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes a target's hand-made seeds into fuzz/corpus/TARGET/ as seed-NAME files."""
 import os
 

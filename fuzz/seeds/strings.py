@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the strings fuzz target into corpus/strings/.
 
 Each seed is the 5-byte header of targets/strings.cpp (copy size, append

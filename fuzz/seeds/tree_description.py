@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the tree_description fuzz target into
 corpus/tree_description/: descriptions as `lumotool tree build` reads them."""
 import os

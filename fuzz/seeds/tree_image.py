@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed images of the tree_image fuzz target into corpus/tree_image/.
 
 Each seed is whole 1000-byte nodes followed by the start: a big-endian node

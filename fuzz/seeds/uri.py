@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the uri fuzz target into corpus/uri/.
 
 Each seed is the 24-byte header of targets/uri.cpp (flags, the small context

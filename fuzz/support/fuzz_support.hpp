@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the fuzz targets: reading sized values from the input,
 // property checks that stop the run, and quieting what the library prints.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays inputs through a fuzz target without libFuzzer, so the corpus runs
 // in the ordinary build (with g++, under the sanitizers in their build) and
 // under the cross target's emulator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configuration diff: the three entry points on two random texts, against
 // the plain quadratic algorithm the tests compare with
 // (tests/support/config_diff_reference.hpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed value formatters and the parameter-info dump on random records.
 //
 // Input:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumosh's matching engine: the whole input is one command line (any bytes),
 // matched, filled into a pinfo record and dumped, and given to help and
 // completion, against a fixed tree with a parameter of every type code. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String helpers against their contracts, with random sizes.
 //
 // Input: a 5-byte header, then two texts a and b (split at the first zero

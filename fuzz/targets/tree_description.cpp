@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's tree descriptions: the whole input is a description text
 // (zero bytes included, as a file may hold them). A description the parser
 // accepts must give an image that lumo_tree_image_check accepts from the root,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tree images: the cycle check and both walks on sized images.
 //
 // Input: the whole 1000-byte nodes at its start form the image (the nodes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // URI texts: the splitter of the URI library stand-in (platform/uri) in
 // context blocks of random size, and the URI record functions on what it
 // gives and on random records.

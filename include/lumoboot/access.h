@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/access/; tests: tests/access/. */
 /* Access restrictions: questions on a user's permitted VSANs, VLANs and
  * interface kinds, and the listing of the permitted VSANs.

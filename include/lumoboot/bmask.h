@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/base/bmask.cpp (the base layer); tests:
  * tests/base/records_test.cpp. */
 /* Base layer: the bit-mask record of the permission

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: this header alone (the base layer); tests:
  * tests/base/records_test.cpp. */
 /* Base layer: big-endian accessors on the bytes of a record

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/output/buf_printf.cpp, capture_state.cpp; tests:
  * tests/output/capture_test.cpp, tests/alloc/. */
 /* Output capture: text printed through lumo_buf_printf goes to standard

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: this header alone; checked by tests/abi/. */
 /* Shared definitions of the public headers: export marker, C linkage, the
  * no-throw marker and compile-time checks that work in C99 and in C++. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/session/debug_filter.cpp, registers.cpp, log_file.cpp,
  * log_time.cpp; tests: tests/session/. */
 /* Process-wide values the shell shares through the library: the debug-filter

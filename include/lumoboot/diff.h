@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/output/config_diff*.{cpp,hpp}; tests:
  * tests/output/config_diff_*_test.cpp, tests/alloc/. */
 /* Differences between two configuration texts whose lines nest by

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/base/field_printers.cpp (the base layer); tests:
  * tests/base/field_printers_test.cpp. */
 /* Base layer: the labelled field printers used by the record dumps. Each

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/format/; tests: tests/format/, tests/alloc/. */
 /* Typed value formatters: text of the value records of typed arguments
  * (values.h).

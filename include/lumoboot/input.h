@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/session/user_input.cpp, user_timeout_value.cpp; tests:
  * tests/session/user_input_test.cpp. */
 /* Prompted input: one line of input from the user, with a prompt, an optional

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/intf/; tests: tests/intf/. */
 /* Interface help tables: per interface type its mask, name, match length,
  * format, ifindex function names, library, generation priority and help

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/session/notify_sessions.cpp, terminal_display.cpp,
  * messages_status.cpp; tests: tests/session/. */
 /* Session notification and the standard status messages: a notice to every

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/pinfo/; tests: tests/pinfo/. */
 /* Parameter info: the record of one parsed command (pinfo), its typed
  * argument records (pinfo_arg), the operations on the argument list and the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/session/script_exec.cpp, xml_output.cpp; tests: tests/session/. */
 /* Script execution and XML conversion: runs a script of shell commands through
  * the full shell or the line cards' boot shell, and converts a command's saved

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/base/string_helpers.cpp (the base layer); tests:
  * tests/base/string_helpers_test.cpp. */
 /* Base layer: null-tolerant string helpers for fixed-size text fields, heap

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/tree/image_walks.cpp, cycle_check.cpp; tests: tests/tree/. */
 /* Parse-tree image: the node and parameter records of .par
  * images, and the load/store walks and cycle check. The base vocabulary it

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/tree/tree_archive.cpp; tests: tests/tree/tree_archive_test.cpp. */
 /* Default tree archive: the shell's default command tree is the tree image
  * file /kova/etc/par/default/main_tree.par, which can be kept compressed as

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/tree/image_check.cpp; tests: tests/tree/image_check_test.cpp. */
 /* Validation of an untrusted tree image before any walk touches it. */
 #ifndef LUMOBOOT_TREE_CHECK_H

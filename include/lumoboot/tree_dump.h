@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/tree/image_dump.cpp, param_dump.cpp; tests:
  * tests/tree/tree_dump_test.cpp. */
 /* Debug dump of a tree image: one line per node, parameters decoded by type,

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/tree/ptr_tree_dump.cpp, token_compare.cpp, subtree_path.cpp,
  * tree_table.cpp; tests: tests/tree/tree_tools_test.cpp. */
 /* Support for the tools that build tree images: the pointer tree they work

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/base/type_codes.cpp (the base layer); tests:
  * tests/base/records_test.cpp. */
 /* Base layer: the parameter type codes shared by

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: src/uri/; tests: tests/uri/. */
 /* URI records: the value of a URI argument, parsed from a URI text or filled
  * from its parts, copied, printed and dumped. The records belong to the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Code: records only, filled by src/pinfo/value_populate.cpp and read by
  * src/format/; tests: tests/pinfo/, tests/format/. */
 /* Value records of typed arguments: what the value pointer of an argument

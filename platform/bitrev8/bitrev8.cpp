@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-order stand-in: byte bit reversal through a table built at compile time.
 #include "bitrev8.h"
 

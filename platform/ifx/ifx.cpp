@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface-index encoding: type byte, then slot/port or a number (see ifx.h).
 #include "ifx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts programs with posix_spawn rather than fork and exec: it does not copy
 // the caller's address space, is safe in a threaded caller and, unlike a
 // forked child that fails in exec, reports a program that cannot be started

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // URI stand-in: the text arena a split stores its texts in, inside the caller's block.
 #include "strarena.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String storage inside a caller's memory area, as strarena_init lays it out:
 //
 //   bytes 0..3    magic

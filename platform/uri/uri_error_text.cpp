@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Words for the splitter's result codes, so a caller can name an error
 // rather than show only its number.
 #include "uri.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers the schemes the switch copies files with; case is ignored, as
 // RFC 3986 has schemes compare.
 #include "uri.h"

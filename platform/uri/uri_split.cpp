@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits a URI text by the generic syntax of RFC 3986 (section 3):
 //
 //   URI           = scheme ":" hier-part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access questions about interfaces: is an interface type restricted, does an interface kind match
 // a mask.
 #include "lumoboot/access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The permitted-VSAN listing: a permission mask printed as ranges such as 1-3,5.
 #include "lumoboot/access.h"
 #include "lumoboot/byteorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access questions about VSANs: allowed, restricted, and the permission-mask range copies.
 #include "lumoboot/access.h"
 

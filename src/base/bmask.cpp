@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-mask helpers of the base layer.
 #include "lumoboot/bmask.h"
 

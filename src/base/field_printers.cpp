@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labelled field printers of the base layer ("label:value ").
 #include "lumoboot/field_print.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Null-tolerant helpers for the fixed-size text fields of the records.
 #include "lumoboot/strutil.h"
 

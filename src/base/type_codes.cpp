@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter type codes of the base layer: joining the two halves of a type mask.
 #include "lumoboot/types.h"
 

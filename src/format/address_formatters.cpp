@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IPv4 and IPv6 addresses and prefixes.
 #include "format/work_area.hpp"
 

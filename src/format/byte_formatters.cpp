@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte strings and identifiers made of bytes: hex strings, GUIDs, LIDs and
 // network entity titles.
 #include "format/work_area.hpp"

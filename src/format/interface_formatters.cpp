@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface indexes, interface ranges and index lists, named by the
 // interface-index library.
 #include "format/work_area.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integers, hex words, ranges and communities.
 #include "format/work_area.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts printed as they are: names, user-at-host and the formatters' output.
 #include "lumoboot/format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering into the formatters' bounded work area and printing a rendered text.
 #include "format/work_area.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering helpers shared by the value formatters: every print_X_to_str
 // renders into a bounded work area on the stack and returns a heap copy that
 // is exactly as long as the text.

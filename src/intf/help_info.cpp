@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help records of the interface types: a help text and up to five fields,
 // each with a name and a value range.
 #include "lumoboot/field_print.h"

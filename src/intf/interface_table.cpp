@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface table entries: fill, copy and show.
 #include "lumoboot/field_print.h"
 #include "lumoboot/intf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumo_buf_printf: formatted text appended to the output capture, or printed when it is off.
 #include "output/capture_state.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide output capture: turning it on and off, taking and dropping its buffer.
 #include "output/capture_state.hpp"
 

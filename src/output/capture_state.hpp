@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide capture record shared by the state functions and the
 // formatter. Zero at load (static storage), unguarded by design.
 #ifndef LUMO_OUTPUT_CAPTURE_STATE_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported configuration diff: each call has its own memory account,
 // and every tree it builds is gone when it returns.
 #include "lumoboot/diff.h"

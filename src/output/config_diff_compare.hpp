@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The difference of two sibling lists, with their descendants.
 //
 // Each old line is paired with the first still-unpaired new sibling of equal

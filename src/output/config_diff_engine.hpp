@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three uses of a configuration difference: print it, store it, judge
 // sameness. The exported functions run these with a fresh memory account;
 // tests and the benchmark run them with one of their own.

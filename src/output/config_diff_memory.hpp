@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working memory of one configuration diff call: a byte account that every
 // allocation goes through, and the arena that holds the lines of one tree.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configuration text to a tree of at most three levels of lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The argument list of a pinfo record. The callers are trusted to keep to the
 // list's bounds, but a call that does not would write outside `args` or make
 // the 8-bit count wrap; such calls are refused with -1 and change nothing.

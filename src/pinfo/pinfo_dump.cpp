@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debug dump of a parameter-info record and of its arguments, each value
 // printed by the typed value formatters.
 #include "lumoboot/format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Questions on a whole pinfo record and its argument-less copy.
 #include "lumoboot/pinfo.h"
 #include "lumoboot/types.h"

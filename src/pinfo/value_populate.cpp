@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling an argument record and the interface value records it points to.
 #include "lumoboot/pinfo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program as a child with a chosen standard input and waiting for it.
 #include "session/child_process.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a program as a child of the calling process and waiting for it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's debug-filter word and the listing of the flags that are on.
 #include "lumoboot/debug.h"
 

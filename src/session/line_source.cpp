@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the prompt's input: a time limit for the whole call, and block
 // reads that leave the bytes after the line in descriptor 0.
 #include "session/line_source.hpp"

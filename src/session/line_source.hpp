@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input for the prompt, read in blocks without taking bytes that
 // belong after the line being read, under one time limit for the whole call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message log in a file the caller names.
 #include "lumoboot/debug.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clock reading for log stamps: microseconds within the current hour.
 #include "lumoboot/debug.h"
 

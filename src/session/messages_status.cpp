@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard lines a command prints when its serving process cannot be
 // reached or does not answer in time.
 #include "lumoboot/notify.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notices to the command-line sessions, written to their terminal devices.
 #include "lumoboot/notify.h"
 

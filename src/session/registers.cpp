@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values the shell keeps in the library so that every process loading it
 // sees them: the ASCII-generation counter and its flag, the parse-tree root
 // and the submode command history. The library only keeps them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a command script with the full shell or the boot shell.
 #include "lumoboot/script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a text straight to the terminal of the calling session.
 #include "lumoboot/notify.h"
 

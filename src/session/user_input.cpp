@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompted input. A line is kept only as far as it can be accepted: a longer
 // one is read to its end (so the next attempt starts on the next line) but
 // its excess is dropped, so memory stays fixed however long a line is or

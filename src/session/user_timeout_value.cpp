@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timeout a request carries for the user's timeout setting.
 #include "lumoboot/input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML output of a command: the shell's converter run over a captured output file.
 #include "lumoboot/script.h"
 

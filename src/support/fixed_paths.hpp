@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed system paths the library uses, each named once: the programs it
 // starts and the places it reads and writes. Tests reach them through their
 // seams (substituted execv, stat and open), never by writing there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one owner of a POSIX file descriptor for the library and its tools:
 // move-only, closes on destruction, never throws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cycle and depth check over every child entry, links included: the plain
 // walk while nodes are reached once, linear in the image once they are not
 // (see path_search.hpp for why this equals exploring every path).

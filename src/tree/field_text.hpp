@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminated views of the fixed-size text fields of image records. An image
 // comes from a file, so a field may lack its terminator; reading through these
 // copies never goes past the field, and a well-formed field reads unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal view of tree image records: node lookup and the decoded masks.
 #pragma once
 

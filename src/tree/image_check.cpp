@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validation of an untrusted image: everything the walks trust, checked once.
 #include "lumoboot/tree_check.h"
 #include "path_search.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debug dump of a tree image, node by node, owned children under their parent
 // and links by the name of their target.
 #include "lumoboot/field_print.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and store walks of a tree image. The image is big-endian in memory as
 // in storage, so the byte-order conversion is the identity; the load walk's
 // only change is the interface-mask widening.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk shared by the load walk, the store walk and the dump: depth first
 // through owned children, a node before its children, links met in child
 // order but not followed, and the depth tested before a node is read.

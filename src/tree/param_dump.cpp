@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One parameter of a tree image node, decoded by its type code.
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_dump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path search of path_search.hpp: a plain walk that gives way to a
 // remembering one when sharing shows.
 #include "path_search.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Depth-first search for a reachable cycle or over-long path in a tree image.
 //
 // Following every path from a start fails exactly when some path reaches a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dump of the tree generator's pointer tree and the one-line child list.
 #include "lumoboot/field_print.h"
 #include "lumoboot/tree_tools.h"

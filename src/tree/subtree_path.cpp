@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Subtree path records: filling one in and printing it.
 #include "lumoboot/field_print.h"
 #include "lumoboot/strutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orders tree nodes by their token, case-insensitively; nodes without a
 // token sort last.
 #include "lumoboot/strutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compressing and restoring the default tree image with gzip.
 #include "lumoboot/tree_archive.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree table: which .par image file holds each module's tree.
 #include "lumoboot/field_print.h"
 #include "lumoboot/strutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clearing memory that held a password before it goes out of scope; the
 // volatile writes keep the compiler from dropping the clearing as dead.
 #ifndef LUMO_URI_SECRET_WIPE_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling a URI record from a URI text, through the URI library's splitter.
 #include "lumoboot/uri.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling a URI record from separate parts, and copying one record into
 // another the same way.
 #include "lumoboot/uri.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing a URI record. The password stays in the record, but no output of
 // the library ever carries it: the print leaves it out and the dump masks it.
 #include "lumoboot/uri.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version is compiled in from the generated header, so it is the version
 // of this copy of the library, whatever header the caller was built with.
 #include "lumoboot/version.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compares the dynamic symbols a library defines with the global names of its
 # version script: the same names, each under the node that lists it, none
 # mangled, and each released node (a file RELEASED_DIR/<NODE>.txt, one name a

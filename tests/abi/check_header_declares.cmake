@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that the public header declares every name of the version script:
 # a C file taking the address of each name must compile with implicit
 # declarations as errors. Arguments: VERSION_SCRIPT, C_COMPILER, INCLUDE_DIR,

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Compiled as strict C99 and as C++ by the test suite: the public header must
  * stand alone in both languages. */
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the access questions (include/lumoboot/access.h, src/access/).
 #include "access/ifx_substitute.hpp"
 #include "support/alloc_failure.hpp"

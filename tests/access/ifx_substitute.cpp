@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-only interface-index lookup, defined in the test program so that it
 // takes the place of the interface-index library's for the library under
 // test: the answers then depend on this table of our own, not on the real

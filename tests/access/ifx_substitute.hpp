@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in ifx_kind_of for the access tests: the interface kind is the index's low byte.
 #ifndef LUMO_TEST_IFX_SUBSTITUTE_HPP
 #define LUMO_TEST_IFX_SUBSTITUTE_HPP

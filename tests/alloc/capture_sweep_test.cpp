@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture buffer when its resize (or the work area of a long text) cannot
 // be had: the call answers -1 and the buffer, its text and its length stay as
 // they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration diff when its working memory cannot be had: whichever
 // request is refused, it neither crashes nor leaks, stays within the room the
 // caller provides, prints and stores the same differences, and never calls

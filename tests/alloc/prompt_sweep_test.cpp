@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt keeps a line only as far as it can be accepted, in memory of
 // its own: it asks for no allocation at all, whatever arrives.
 #include "alloc/sweep.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap copies of texts when the copy cannot be made: create_str and the
 // print_X_to_str formatters answer null, strtrim answers 0 with a null text,
 // and each print_X prints nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation-failure sweeps: a call is run once to count its allocation
 // requests, then once more for each of them with that one refused, and its
 // results are checked after every run. Leaks show in the sanitizer build and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls whose working memory cannot be had: the vsan list prints nothing and
 // answers -1 (and, captured, keeps the parts whose append succeeded), the
 // image check reports it as a fault of the image, and the cycle check falls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the labelled field printers (include/lumoboot/field_print.h,
 // src/base/field_printers.cpp).
 #include "support/fd_capture.hpp"

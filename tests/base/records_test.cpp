@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the base vocabulary (include/lumoboot/types.h, byteorder.h, bmask.h; src/base/) and of
 // the image record layout of tree.h.
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the string helpers (include/lumoboot/strutil.h, src/base/string_helpers.cpp).
 #include "support/fd_capture.hpp"
 #include "support/text_cat.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures the source tree as on a machine that has nothing but CMake and a
 # compiler: the test and benchmark libraries, and the libraries the tools may
 # use, cannot be found. Checks that the configure step says once what it

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Uses one function of each family through the installed header. */
 #include <lumoboot.h>
 

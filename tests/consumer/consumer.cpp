@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header used from C++: names stay unmangled, records are plain.
 #include <lumoboot.h>
 

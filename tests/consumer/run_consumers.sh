@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, then builds and runs a C and a
 # C++ consumer against it, once through pkg-config and once through
 # find_package. Usage: run_consumers.sh BUILD_DIR CONSUMER_SRC CC CXX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the value formatters (include/lumoboot/format.h, src/format/).
 #include "support/fd_capture.hpp"
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the help-info and interface-table records (include/lumoboot/intf.h, src/intf/).
 #include "support/fd_capture.hpp"
 #include "support/text_cat.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of any length and bytes: the engine answers, never crashes, never
 // overruns (the sanitizer build proves the second).
 #include "tree_fixture.hpp"

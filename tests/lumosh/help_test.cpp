@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "?" help and TAB completion lists.
 #include "tree_fixture.hpp"
 

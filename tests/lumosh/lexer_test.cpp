@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every type code's lexer, checked through what the argument dump prints for
 // the value it made (so the record layout is proven with the formatters).
 #include "engine.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the built lumosh for a test: arguments, standard input from a
 // text, standard output and standard error together in one text (as a person
 // sees them), and the exit status. Every run gets seams that keep it inside

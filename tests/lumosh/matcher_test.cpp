@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of lumosh's line matching against a tree (tools/lumosh/matcher.cpp).
 #include "tree_fixture.hpp"
 

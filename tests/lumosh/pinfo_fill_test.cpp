@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pinfo record of a matched line: context, command text, ids, no_flag and
 // one argument per parameter, checked field by field and through its dump.
 #include "support/fd_capture.hpp"

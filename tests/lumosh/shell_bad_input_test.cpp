@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input no command was written for: lines of any length and any bytes,
 // unbalanced quotes, words longer than any field. lumosh refuses them with
 // its usual messages and never crashes.

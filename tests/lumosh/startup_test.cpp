@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the shell's tree: the check guards the load walk, the root is
 // registered, and the default tree is restored from its compressed copy only
 // when that is all there is.

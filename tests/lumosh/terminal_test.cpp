@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumosh on a real pseudo-terminal: TAB completion, '?' help, Ctrl-C, the
 // prompts of the modes and the caret under the prompt; and notices written
 // to a terminal that the test owns.

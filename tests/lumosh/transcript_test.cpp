@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transcript tests: each case of tests/lumosh/transcripts/*.txt runs lumosh
 // on the example tree with its arguments and input, and compares what lumosh
 // printed (standard output and standard error as one text) and its exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small trees for the engine's tests, built from tree descriptions and
 // prepared as the shell prepares a loaded image (check, load walk).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the output capture (include/lumoboot/capture.h, src/output/).
 #include "support/alloc_failure.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration diff against the plain quadratic algorithm, over random
 // nested texts from fixed seeds: few distinct lines (so many duplicates),
 // reordered blocks and children, lines moved between parents, indentation of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration diff when memory runs out. The diff code is run here
 // with a memory account of the test's own that makes every line its own
 // request and refuses a chosen one (or every one from it on): a text then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration diff on hand-made texts: the example every reader of the
 // code should be able to follow, and the cases where parsing or pairing is
 // easy to get wrong.

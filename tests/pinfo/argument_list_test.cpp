@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the argument list of a parameter-info record (include/lumoboot/pinfo.h, src/pinfo/).
 #include <lumoboot.h>
 

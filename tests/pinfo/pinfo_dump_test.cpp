@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the parameter-info dumps (include/lumoboot/pinfo.h, src/pinfo/pinfo_dump.cpp).
 #include "support/fd_capture.hpp"
 #include <lumoboot.h>

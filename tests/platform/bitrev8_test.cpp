@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the bit-order stand-in (platform/bitrev8/).
 #include "bitrev8.h"
 

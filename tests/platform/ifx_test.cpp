@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the interface-index stand-in (platform/ifx/).
 #include "ifx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the program-runner stand-in (platform/runner/).
 #include "runner.h"
 #include "support/alarm_storm.hpp"

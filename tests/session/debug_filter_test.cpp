@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the debug-filter word and its listing (include/lumoboot/debug.h,
 // src/session/debug_filter.cpp).
 #include "support/fd_capture.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No fortified inline open() here: this file defines open() itself.
 #undef _FORTIFY_SOURCE
 

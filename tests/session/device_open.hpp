@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session tests stand in for open() and openat(): while a device folder
 // is set, every open of a path under /dev/ (also one reached by openat from a
 // folder below it) is recorded and goes to the same name inside that folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An execv that stands in for the fixed programs the session tests would start.
 #include "fake_exec.hpp"
 #include "support/read_file.hpp"

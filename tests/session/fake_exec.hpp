@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This test program interposes execv: a program under /kova or /lc is not
 // started. Instead the forked child records the path and argument list (and,
 // when asked, everything it reads on standard input) in the test's folder and

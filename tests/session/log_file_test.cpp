@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the shell's log file (include/lumoboot/debug.h, src/session/log_file.cpp).
 #include "session/terminal_fixture.hpp"
 #include "support/read_file.hpp"

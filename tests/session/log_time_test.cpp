@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the log time stamps (include/lumoboot/debug.h, src/session/log_time.cpp) against a fixed clock.
 #include <lumoboot.h>
 

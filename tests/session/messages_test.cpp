@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the standard status messages (include/lumoboot/notify.h,
 // src/session/messages_status.cpp).
 #include "support/fd_capture.hpp"

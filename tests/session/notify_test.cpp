@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of messages to other sessions' terminals (include/lumoboot/notify.h,
 // src/session/notify_sessions.cpp).
 #include "session/device_open.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the values the shell keeps in the library (src/session/registers.cpp).
 #include <lumoboot.h>
 

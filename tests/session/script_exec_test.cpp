@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of running command scripts (include/lumoboot/script.h, src/session/script_exec.cpp).
 #include <lumoboot.h>
 #include "support/alarm_storm.hpp"

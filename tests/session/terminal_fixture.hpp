@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-terminals and child processes for the session tests.
 #ifndef LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP
 #define LUMO_TESTS_SESSION_TERMINAL_FIXTURE_HPP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of reading a line from the user (include/lumoboot/input.h, src/session/user_input.cpp).
 #include <lumoboot.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of XML output through the converter (include/lumoboot/script.h,
 // src/session/xml_output.cpp).
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGALRM every 10 ms without SA_RESTART while it lives, so that a blocking
 // call under test keeps failing with EINTR and must resume by itself.
 #pragma once

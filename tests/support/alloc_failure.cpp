@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The definitions behind alloc_failure.hpp. They forward to the next
 // definition in the program's lookup order, found with dlsym(RTLD_NEXT): the
 // C library's and the C++ runtime's in a plain build, AddressSanitizer's in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts, and on request refuses, the heap allocations of a test program, so
 // that every allocation of a call can be made to fail in turn and the call's
 // behaviour when the heap is exhausted can be tested.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generated command tree of 65,536 nodes whose inner nodes have 192
 // children each, for benchmarks of matching and start-up:
 //   root -> 192 keywords "aNNN"  (every one Terminal)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration diff as first written: linked lists of heap nodes that
 // hold their own copy of the text, each old line searched for along its new
 // siblings, each append walking to the end of its list. Quadratic in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the exported configuration diff and collects what it prints or
 // stores, for comparison with expected texts.
 #pragma once

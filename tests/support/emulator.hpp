@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cross suite runs the programs of the build under an emulator
 // (qemu-user), which cannot start a program of the target by itself: a test
 // that starts one of the build's programs puts the emulator's words before

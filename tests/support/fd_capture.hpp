@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redirecting what a descriptor receives (standard output, standard error)
 // into memory the test can read: for whole-text comparisons of what code
 // prints. The text goes to an anonymous file, so output of any size is kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built lumotool (under the emulator in a cross build) in a
 // temporary folder of its own, and collects its exit status and output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cycle check as first written, for comparison with the library's: every
 // path explored one by one, links included, nothing remembered. Its cost
 // grows with the number of paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing a whole file as bytes, for tests that compare what a
 // file holds: an unreadable file reads as empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one temporary folder of a test: a fresh folder under $TMPDIR (or /tmp),
 // removed with everything in it when the object goes. Tests write nowhere
 // else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Joins texts into one string by appending each in turn.
 //
 // Written in place of `"text" + std::string(...)`: that operator inserts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds tree images in memory for tests.
 #pragma once
 

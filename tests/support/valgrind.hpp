@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the test program runs under valgrind, for the few tests whose
 // subject valgrind itself changes. Valgrind preloads its own libraries into
 // every program it runs; no header of it is needed, so this also builds for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's bounded input reading, in process with a small limit: the
 // bound holds whatever the file's size says, and a file that holds more
 // than its size says is still read to its end.

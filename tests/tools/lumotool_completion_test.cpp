@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's bash completion, sourced in bash and asked as bash asks it:
 // COMP_WORDS and COMP_CWORD in, COMPREPLY out.
 #include "support/lumotool_run.hpp"

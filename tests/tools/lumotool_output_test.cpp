@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's versions, help texts, colours and JSON output, run as a user
 // runs the built tool.
 #include "support/lumotool_run.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built lumotool on fixtures made in a temporary folder.
 #include "support/lumotool_run.hpp"
 #include "support/text_cat.hpp"

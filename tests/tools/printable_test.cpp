@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's escaping of control characters and its one number reader.
 #include "numbers.hpp"
 #include "printable.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of lumotool's tree-description reader (tools/lumotool/tree_description.cpp).
 #include "tree_description.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the cycle check (include/lumoboot/tree.h, src/tree/cycle_check.cpp).
 #include "support/plain_cycle_check.hpp"
 #include "support/text_cat.hpp"

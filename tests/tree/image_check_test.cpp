@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the image check (include/lumoboot/tree_check.h, src/tree/image_check.cpp).
 #include "support/tree_image.hpp"
 

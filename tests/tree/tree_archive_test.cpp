@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive functions work on fixed system paths. This program interposes
 // the calls that take those paths (stat, open, chmod and the program runner) so that
 // every path under /kova lands inside the test's own folder, and records the

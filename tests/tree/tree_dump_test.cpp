@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the image and parameter dumps (include/lumoboot/tree_dump.h, src/tree/).
 #include "support/fd_capture.hpp"
 #include "support/text_cat.hpp"

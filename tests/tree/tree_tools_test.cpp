@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the pointer-tree dump, tree table and token comparisons (include/lumoboot/tree_tools.h,
 // src/tree/).
 #include "support/fd_capture.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the load and store walks (include/lumoboot/tree.h, src/tree/image_walks.cpp).
 #include "support/tree_image.hpp"
 

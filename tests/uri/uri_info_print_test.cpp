@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of printing URI records (include/lumoboot/uri.h, src/uri/uri_info_print.cpp).
 #include "support/fd_capture.hpp"
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling URI records from a URI text and from parts, and copying them.
 #include "support/text_cat.hpp"
 #include <lumoboot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The URI library's splitter, against the examples of RFC 3986 section 1.1.2
 // and the authority forms a file copy meets.
 #include "support/text_cat.hpp"

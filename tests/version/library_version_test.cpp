@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the library version (include/lumoboot/version.h, src/version/).
 #include <lumoboot.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's rights checked before lumosh serves a command.
 #include "access_checks.hpp"
 

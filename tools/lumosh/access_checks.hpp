@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's rights, checked before a command is served: the permission bits
 // of every node on the command's path, and every VSAN and interface argument.
 #pragma once

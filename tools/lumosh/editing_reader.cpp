@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line editing through libedit. Only the hooks are the shell's: the terminal
 // handling, the key bindings, the history and the redisplay are libedit's.
 #include "line_reader.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-matching engine of lumosh: tokenizer, tree view, matcher with
 // its typed lexers, pinfo filling, help and completion. Include this one
 // header to use all of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying a text into a fixed-size record field: always terminated, never
 // beyond the field, and never cutting a UTF-8 character in two.
 #pragma once

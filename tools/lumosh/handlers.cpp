@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "handlers.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code that serves commands, found by the Func_ID of the command's node.
 // Every handler prints through lumo_buf_printf while the shell captures its
 // output, and returns 0 when it served the command, 1 when it failed.

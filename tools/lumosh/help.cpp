@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help ("?") and completion (TAB) for a partial line.
 #include "help.hpp"
 

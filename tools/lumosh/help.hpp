@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help ("?") and completion (TAB) for a partial line.
 //
 // The line is what stands before the cursor. When it ends in a blank (or is

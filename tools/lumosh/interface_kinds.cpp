@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface kinds as the shell sees them: the types behind the interface-mask bits, their names and
 // forms.
 #include "interface_kinds.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface kinds as the shell sees them: which interface type each bit of a
 // tree's interface mask stands for, and the names and forms of the types, as
 // the interface-index library writes them (the names are learnt from that

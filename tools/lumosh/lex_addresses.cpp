@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Address kinds: TYPE_IP (four bytes), IPv4 and IPv6 addresses with an
 // optional "/length" prefix (without one the length is the full width, so a
 // prefix formatter never shows a wider network than was typed), either of

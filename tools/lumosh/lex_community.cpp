@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Communities: "first:second", each a number from 0 to 65535.
 #include "lexers.hpp"
 #include "number_text.hpp"

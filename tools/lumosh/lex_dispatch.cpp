@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which lexer serves which type code, and the ranges of the range kinds.
 #include "lexers.hpp"
 

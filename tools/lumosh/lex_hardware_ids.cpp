@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hardware identifiers:
 //   MAC   six bytes: 00:25:b5:00:00:01, 00-25-b5-00-00-01 or 0025.b500.0001
 //   WWN   eight bytes: 20:00:00:25:b5:00:00:01

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface kinds: "fc1/3", "port-channel7" (type names as the
 // interface-index library writes them, case ignored), and for ranges
 // "fc1/1-4", "vsan10-20" and comma lists of those. Where the parameter's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer and hex kinds: single numbers, ranges and multi-ranges; the VSAN
 // kinds use the same forms with their own bounds.
 #include "lexers.hpp"

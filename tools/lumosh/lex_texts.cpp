@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text kinds. Every text is printable (no control characters) and fits the
 // value record's text; beyond that:
 //   STRING     at most `min` characters when `min` is not 0

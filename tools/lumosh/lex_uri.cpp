@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // URIs, through the library's URI parse. A component longer than its field
 // of the URI record would be cut there without a word, so such a URI is
 // refused instead; the URI library's own split says how long each is. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VSAN kinds: a VSAN number, a range, or a list of them. VSAN numbers are
 // 1 to 4094 whatever the tree says; a multi-range parameter may narrow that
 // with min..max or a subtype. TYPE_VSAN and TYPE_VSAN_RANGE carry no range

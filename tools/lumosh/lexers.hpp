@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed lexers: each turns a token into the value record of its parameter's
 // type code, or refuses it. One family of type codes per source file; this
 // header is their common entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the shell's lines come from: a terminal with line editing (libedit:
 // editing, history, TAB completion, '?' help), or plain reading of a script
 // file or standard input.

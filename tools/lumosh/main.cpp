@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumosh: a command shell on a tree image, served by liblumoboot.
 #include "config_reading.hpp"
 #include "files.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matching a tokenized line against the tree, and the pinfo record of a
 // matched line.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of names and texts shared by the text, address and URI lexers.
 #include "name_text.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared checks of names and texts for the text, address and URI lexers.
 #pragma once
 

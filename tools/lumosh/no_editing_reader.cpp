@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds without libedit (the cross build finds none for its target): lines
 // are read plainly, also on a terminal, and --version says so.
 #include "line_reader.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading numbers out of words with <charconv>: the whole text must be the
 // number, overflow is refused.
 #pragma once

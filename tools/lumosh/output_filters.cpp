@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filters after '|', run on the whole captured output of a command.
 #include "output_filters.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The filters after '|': they run on the whole captured output of a command.
 #pragma once
 

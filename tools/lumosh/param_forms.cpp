@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a parameter shows itself in help.
 #include "help.hpp"
 #include "interface_kinds.hpp"

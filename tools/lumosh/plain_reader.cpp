@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader without line editing: lines read from standard input byte by byte.
 #include "line_reader.hpp"
 

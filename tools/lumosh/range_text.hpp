@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Words of numbers and ranges: "N", "N-M" and comma lists of them, for the
 // integer, hex and VSAN kinds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One lumosh session: lines run against the tree, and the editor's '?' and TAB answered.
 #include "shell.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One lumosh session: runs lines against the tree (matching, access, serving,
 // filters, modes) and answers the line editor's '?' and TAB.
 #pragma once

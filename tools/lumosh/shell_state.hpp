@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one lumosh session knows: its tree, its user, its configuration, its
 // modes and the last output of each command.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a command line into tokens.
 #include "tokenizer.hpp"
 

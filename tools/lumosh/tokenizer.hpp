@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a command line into tokens: blanks (space, tab) separate; double
 // quotes keep a text with blanks together. Inside quotes \" and \\ stand for
 // a quote and a backslash; outside quotes a backslash is an ordinary byte.

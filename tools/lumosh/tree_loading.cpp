@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the shell's tree: read, checked, load-walked and registered.
 #include "tree_loading.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the shell's tree: read the image, refuse it unless the check
 // accepts it, run the load walk from the root and register the root.
 #pragma once

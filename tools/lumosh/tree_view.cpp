@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A read-only view of a loaded tree image for matching.
 #include "tree_view.hpp"
 

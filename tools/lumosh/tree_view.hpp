@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A read-only view of a loaded tree image for matching. Children are taken
 // as the image lists them, owned children and links alike: a link names a
 // node that belongs elsewhere, and for matching it is that node. The view

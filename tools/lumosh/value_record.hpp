@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage for the value of one matched parameter: every value record that a
 // type code's value pointer may lead to (values.h, uri.h), in one union, so a
 // matched line keeps its values without an allocation per argument.

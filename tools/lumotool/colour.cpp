@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --color=auto|always|never for lumotool's output.
 #include "colour.hpp"
 

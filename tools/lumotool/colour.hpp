@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --color=auto|always|never, as diff(1) and git take it.
 #pragma once
 

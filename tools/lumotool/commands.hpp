@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's subcommands. Each gets its own words (its name first) and
 // returns the process exit status (exit_status.hpp).
 #pragma once

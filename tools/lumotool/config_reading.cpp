@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configuration texts read whole and completed for the library.
 #include "config_reading.hpp"
 

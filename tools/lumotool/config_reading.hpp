@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a configuration text for the library, which reads only what
 // precedes a newline (a last line without one is lost to it) and only up to
 // the first zero byte (a text holding one is cut short for it).

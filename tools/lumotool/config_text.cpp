@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A large configuration is mapped rather than read: the pages of the file
 // cache are used as they are, with no copy and no fresh memory to fault in,
 // which is most of what reading costs next to the comparison itself.

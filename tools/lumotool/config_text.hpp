@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration text as the library takes it: terminated, its last line
 // completed with a newline (the library reads only what precedes a newline).
 // Whether it holds a zero byte, which would end it early for the library, is

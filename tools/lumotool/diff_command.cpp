@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
 #include "colour.hpp"
 #include "commands.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's printed difference read back as lines with their nesting.
 #include "diff_lines.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's printed difference ("    %c%s\n" per line) read back as
 // lines, and the nesting of those lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's exit statuses, as diff(1) and cmp(1) use them: scripts tell a
 // negative answer from a failure by the number alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one owner of a private mapping of a file for lumotool: move-only,
 // unmapped on destruction, never throws.
 #pragma once

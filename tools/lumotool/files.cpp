@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded input reading and all-or-nothing file replacement for lumotool.
 #include "files.hpp"
 

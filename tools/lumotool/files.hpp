@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading inputs and writing outputs for lumotool, with errors as text.
 //
 // An input is a regular file, a pipe (such as bash's <(...)), or standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool's machine-readable output (--json).
 #include "json_output.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Machine-readable output (--json), present when lumotool is built with
 // nlohmann-json; without it every --json is refused with one line.
 #pragma once

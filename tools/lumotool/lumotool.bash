@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for lumotool: its commands, the subcommands of tree, each
 # command's long options (those of its getopt_long table) and the values of
 # --color; file names for operands and --output, nothing for numbers.

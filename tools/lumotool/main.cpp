@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
 #include "json_output.hpp"

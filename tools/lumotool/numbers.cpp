@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one number reader of lumotool.
 #include "numbers.hpp"
 

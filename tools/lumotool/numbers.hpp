@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as lumotool reads them, on its command line and in tree
 // descriptions alike: decimal, or hexadecimal after 0x, with an optional
 // leading minus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option-reading helpers shared by lumotool's commands.
 #include "options.hpp"
 

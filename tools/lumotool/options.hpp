@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line options of lumotool's commands, read with getopt_long so that
 // they take the forms people expect: --root N and --root=N, options before or
 // after the operands, "--" to end them, "-" as an operand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escaping of control characters in lumotool's own texts.
 #include "printable.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts that lumotool prints of its own (file names, echoed arguments, URI
 // parts, labels) go through printable(), so that nothing taken from a file
 // name, an argument or a file can move the cursor, retitle the window or

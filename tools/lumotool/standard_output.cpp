@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing standard output at exit, for lumotool and lumosh.
 #include "standard_output.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing standard output at exit: an answer that never reached its reader
 // is no answer, so the tools turn a failed write into trouble.
 #pragma once

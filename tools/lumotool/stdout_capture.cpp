@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collecting what a library call prints to standard output, for lumotool.
 #include "stdout_capture.hpp"
 

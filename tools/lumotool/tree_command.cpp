@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
 #include "files.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The indented text description of a tree image and its build into nodes.
 #include "tree_description.hpp"
 #include "numbers.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tree descriptions: a small indented text from which lumotool builds tree
 // images, so that people and tests can make images by hand.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and kinds of the parameter type codes in tree descriptions and dumps.
 #include "type_names.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the parameter type codes as lumotool reads and writes them, and
 // the kinds of code the tools tell apart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
 #include "files.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VSAN lists as users write them (1-3,5,4095) turned into permission masks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zero-byte search of lumotool diff, on a thread beside the comparison.
 #include "zero_byte_scan.hpp"
 

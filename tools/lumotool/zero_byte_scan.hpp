@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looking for zero bytes in the two texts of a diff while they are compared.
 //
 // The scan reads every page of both texts: for large configurations, done

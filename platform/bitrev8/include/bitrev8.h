@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Bit-order library: reverses the order of the eight bits of a byte. */
 #ifndef BITREV8_H
 #define BITREV8_H

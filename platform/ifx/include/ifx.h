@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Interface-index library: names of interfaces and interface ranges, and the
  * interface type of an index.
  *

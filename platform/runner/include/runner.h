@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Program-runner library: starts a program with an exact argument list and
  * waits for it to end. No command interpreter is involved, so no character of
  * an argument can change what is run. */

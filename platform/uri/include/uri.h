@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* URI library: splits a URI text into scheme, user, password, host, port and
  * path by the generic syntax (RFC 3986), and numbers the schemes a switch
  * copies files with.
