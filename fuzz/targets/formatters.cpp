@@ -23,6 +23,8 @@
 // gives; every _to_str result is freed.
 #include "fuzz_support.hpp"
 
+#include "support/heap_text.hpp"
+
 #include <lumoboot.h>
 #include <ifx.h>
 
@@ -89,10 +91,9 @@ block record(std::span<const std::uint8_t> from)
 // out here); the result is freed.
 std::string taken(char *text)
 {
-    LUMO_FUZZ_CHECK(text != nullptr);
-    std::string s(text);
-    std::free(text);
-    return s;
+    const lumo::heap_text owned(text);
+    LUMO_FUZZ_CHECK(owned != nullptr);
+    return owned.get();
 }
 
 // print_X prints exactly the text print_X_to_str gives.

@@ -2,22 +2,16 @@
 // The user's rights checked before lumosh serves a command.
 #include "access_checks.hpp"
 
-#include <cstdlib>
-#include <memory>
+#include "support/heap_text.hpp"
 
 namespace lumosh {
 
 namespace {
 
-struct freed {
-    void operator()(char *p) const { std::free(p); }
-};
-using heap_text = std::unique_ptr<char, freed>;
-
-std::string text_of(char *p)
+// A formatter's text, "?" when it could not make one.
+std::string text_of(char *formatted)
 {
-    heap_text t(p);
-    return t ? std::string(t.get()) : std::string("?");
+    return lumo::text_or(lumo::heap_text(formatted), "?");
 }
 
 std::string vsans_text(const integer_range &r)

@@ -9,7 +9,7 @@
 
 #include <uri.h>
 
-#include "uri/secret_wipe.hpp"
+#include "support/secret_wipe.hpp"
 
 #include <cstring>
 #include <string>
@@ -35,7 +35,7 @@ bool components_fit(const char *text)
                      std::strlen(uri_split_host(&ctx)) <= server_max &&
                      std::strlen(uri_split_path(&ctx)) <= path_max;
     // The context held the password; leave no copy of it on the stack.
-    lumo::uri::wipe(&ctx, sizeof ctx);
+    lumo::wipe_secret(&ctx, sizeof ctx);
     return fit;
 }
 
@@ -56,7 +56,7 @@ lex_result lex_uri(const param_fields &param, std::string_view text, value_recor
                            std::strlen(info.password) == password_max || std::strlen(info.server) == server_max ||
                            std::strlen(info.path) == path_max;
     if (maybe_cut && !components_fit(buf)) {
-        lumo::uri::wipe(&info, sizeof info);
+        lumo::wipe_secret(&info, sizeof info);
         return {};
     }
     return {true};

@@ -8,6 +8,8 @@
 #include "output_filters.hpp"
 #include "tokenizer.hpp"
 
+#include "support/heap_text.hpp"
+
 #include <lumoboot.h>
 
 #include <cstdio>
@@ -50,10 +52,9 @@ public:
     // The text captured so far; capture is off afterwards.
     std::string take()
     {
-        char *buf = lumo_get_buf();
-        std::string text(buf ? buf : "", buf ? static_cast<std::size_t>(lumo_get_buf_len()) : 0);
+        const lumo::heap_text buf(lumo_get_buf());
+        std::string text(buf ? buf.get() : "", buf ? static_cast<std::size_t>(lumo_get_buf_len()) : 0);
         lumo_reset_redir2buf();
-        std::free(buf);
         return text;
     }
 

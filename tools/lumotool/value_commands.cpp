@@ -8,6 +8,8 @@
 #include "printable.hpp"
 #include "vsan_list.hpp"
 
+#include "support/heap_text.hpp"
+
 #include <lumoboot.h>
 #include <uri.h>
 
@@ -104,10 +106,9 @@ int print_vsans_json(const bmask &mask)
     // The library's listing, captured, without its label and newline.
     lumo_set_redir2buf();
     const int rc = lumo_print_vsan_mask(&mask);
-    char *captured = lumo_get_buf();
-    std::string listing = captured ? std::string(captured, static_cast<std::size_t>(lumo_get_buf_len())) : "";
+    const lumo::heap_text captured(lumo_get_buf());
+    std::string listing = captured ? std::string(captured.get(), static_cast<std::size_t>(lumo_get_buf_len())) : "";
     lumo_reset_redir2buf();
-    std::free(captured);
     if (rc < 0)
         return trouble("vsans", "the listing could not be printed");
     const std::string_view label = "Permitted vsans: ";
