@@ -2,10 +2,10 @@
 // The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "handlers.hpp"
 
-#include "config_reading.hpp"
+#include "common/config_reading.hpp"
 #include "line_reader.hpp"
-#include "printable.hpp"
-#include "stdout_capture.hpp"
+#include "common/printable.hpp"
+#include "common/stdout_capture.hpp"
 
 #include <strings.h>
 
@@ -50,7 +50,7 @@ void refuse(const std::string &message)
 bool printed_by(const std::function<void()> &print, std::string &printed)
 {
     std::string error;
-    if (lumotool::capture_stdout(print, printed, error))
+    if (lumo::tools::capture_stdout(print, printed, error))
         return true;
     refuse(error);
     return false;
@@ -78,8 +78,8 @@ int show_running_diff(shell_state &s, const command_call &call)
     }
     const char *path = text_argument(call);
     std::string other, error;
-    if (!path || !lumotool::read_config_text(path, other, error)) {
-        refuse(lumotool::printable(path ? path : "") + ": " + error);
+    if (!path || !lumo::tools::read_config_text(path, other, error)) {
+        refuse(lumo::tools::printable(path ? path : "") + ": " + error);
         return 1;
     }
     std::string diff;
@@ -120,7 +120,7 @@ int show_tree(shell_state &s, const command_call &call)
             if (::strncmp(s.tree.nodes[i].NodeName, name, sizeof s.tree.nodes[i].NodeName) == 0)
                 node = static_cast<int>(i);
         if (node < 0) {
-            refuse("No node named '" + lumotool::printable(name) + "'");
+            refuse("No node named '" + lumo::tools::printable(name) + "'");
             return 1;
         }
     }

@@ -4,7 +4,7 @@
 // file or standard input.
 #pragma once
 
-#include "files.hpp"
+#include "common/files.hpp"
 
 #include <cstdio>
 #include <functional>
@@ -26,8 +26,8 @@ public:
 
 protected:
     // Takes the errno value `error` of a failed read as the failure, worded
-    // as lumotool words what it cannot read.
-    void failed(int error) { failure_ = lumotool::read_fault(error); }
+    // as the tools word what they cannot read.
+    void failed(int error) { failure_ = lumo::tools::read_fault(error); }
 
 private:
     std::string failure_;

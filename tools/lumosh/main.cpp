@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // lumosh: a command shell on a tree image, served by liblumoboot.
-#include "config_reading.hpp"
-#include "files.hpp"
+#include "common/config_reading.hpp"
+#include "common/files.hpp"
 #include "line_reader.hpp"
 #include "options.hpp"
-#include "printable.hpp"
+#include "common/printable.hpp"
 #include "shell.hpp"
-#include "standard_output.hpp"
+#include "common/standard_output.hpp"
 #include "tree_loading.hpp"
-#include "vsan_list.hpp"
+#include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
 
@@ -32,14 +32,14 @@ namespace {
 // Names and arguments in the text are shown escaped: they could steer the terminal.
 int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumosh: %s\n", lumotool::printable(text).c_str());
+    std::fprintf(stderr, "lumosh: %s\n", lumo::tools::printable(text).c_str());
     return 2;
 }
 
 // Output that could not be written is trouble, whatever the commands said.
 int finish_standard_output(int status)
 {
-    const std::string fault = lumotool::close_standard_output();
+    const std::string fault = lumo::tools::close_standard_output();
     return fault.empty() ? status : trouble("standard output: " + fault);
 }
 
@@ -79,7 +79,7 @@ int run(int argc, char **argv)
 
     state.user.name = opts.user.empty() ? login_name() : opts.user;
     if (opts.vsans_given) {
-        if (!lumotool::parse_vsan_list(opts.vsans, state.user.vsans, error))
+        if (!lumo::tools::parse_vsan_list(opts.vsans, state.user.vsans, error))
             return trouble("--vsans: " + error);
     } else {
         state.user.vsans.size = 512;
@@ -88,7 +88,7 @@ int run(int argc, char **argv)
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
     if (!opts.config_path.empty()) {
-        if (!lumotool::read_config_text(opts.config_path, state.config_text, error))
+        if (!lumo::tools::read_config_text(opts.config_path, state.config_text, error))
             return trouble(opts.config_path + ": " + error);
         state.config_path = opts.config_path;
         state.config_loaded = true;
@@ -108,7 +108,7 @@ int run(int argc, char **argv)
     };
 
     std::unique_ptr<lumosh::line_reader> reader;
-    std::string input_name = lumotool::display_name(lumotool::standard_stream);
+    std::string input_name = lumo::tools::display_name(lumo::tools::standard_stream);
     bool show_prompt = false;
     if (!opts.lines.empty()) {
         reader = lumosh::list_reader(opts.lines);

@@ -2,7 +2,7 @@
 // Start-up of the shell's tree: read, checked, load-walked and registered.
 #include "tree_loading.hpp"
 
-#include "files.hpp"
+#include "common/files.hpp"
 #include "support/fixed_paths.hpp"
 #include "support/unique_fd.hpp"
 
@@ -59,8 +59,8 @@ int read_regular_file(const std::string &path, loaded_tree &out, std::size_t &si
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
-    if (static_cast<unsigned long long>(st.st_size) > lumotool::image_limit.bytes) {
-        error = std::string("is larger than ") + lumotool::image_limit.what;
+    if (static_cast<unsigned long long>(st.st_size) > lumo::tools::image_limit.bytes) {
+        error = std::string("is larger than ") + lumo::tools::image_limit.what;
         return -1;
     }
     size = static_cast<std::size_t>(st.st_size);
@@ -111,7 +111,7 @@ bool load_tree(const std::string &path, int root, loaded_tree &out, std::string 
         return prepare_in_place(size, root, out, error);
     // Standard input, a pipe, or what the reader refuses with its message.
     std::string bytes;
-    if (!lumotool::read_input(path, lumotool::image_limit, bytes, error))
+    if (!lumo::tools::read_input(path, lumo::tools::image_limit, bytes, error))
         return false;
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);
 }

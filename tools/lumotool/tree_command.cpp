@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
-#include "files.hpp"
+#include "common/files.hpp"
 #include "json_output.hpp"
-#include "options.hpp"
-#include "printable.hpp"
+#include "common/options.hpp"
+#include "common/printable.hpp"
 #include "tree_description.hpp"
-#include "type_names.hpp"
+#include "common/type_names.hpp"
 
 #include <lumoboot.h>
 
@@ -18,6 +18,25 @@
 #include <vector>
 
 namespace lumotool {
+
+using lumo::tools::display_name;
+using lumo::tools::exit_negative;
+using lumo::tools::exit_ok;
+using lumo::tools::exit_trouble;
+using lumo::tools::file_identity;
+using lumo::tools::image_limit;
+using lumo::tools::is_hex_kind;
+using lumo::tools::is_range_kind;
+using lumo::tools::number_option;
+using lumo::tools::option_fault;
+using lumo::tools::printable;
+using lumo::tools::read_input;
+using lumo::tools::replace_file;
+using lumo::tools::restart_options;
+using lumo::tools::standard_stream;
+using lumo::tools::text_limit;
+using lumo::tools::type_name;
+
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
-#include "files.hpp"
+#include "common/files.hpp"
 #include "json_output.hpp"
-#include "numbers.hpp"
-#include "options.hpp"
-#include "printable.hpp"
-#include "vsan_list.hpp"
+#include "common/numbers.hpp"
+#include "common/options.hpp"
+#include "common/printable.hpp"
+#include "common/vsan_list.hpp"
 
 #include "support/heap_text.hpp"
 
@@ -20,6 +20,18 @@
 #include <string_view>
 
 namespace lumotool {
+
+using lumo::tools::display_name;
+using lumo::tools::exit_ok;
+using lumo::tools::exit_trouble;
+using lumo::tools::input_limit;
+using lumo::tools::option_fault;
+using lumo::tools::parse_vsan_list;
+using lumo::tools::printable;
+using lumo::tools::read_input;
+using lumo::tools::restart_options;
+using lumo::tools::standard_stream;
+
 
 namespace {
 

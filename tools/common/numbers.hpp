@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Numbers as lumotool reads them, on its command line and in tree
+// Numbers as the tools read them, on their command lines and in tree
 // descriptions alike: decimal, or hexadecimal after 0x, with an optional
 // leading minus.
 #pragma once
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // The whole of `text` as a signed 64-bit number; nothing for an empty text,
 // a stray character or a value out of range.
@@ -17,4 +17,4 @@ std::optional<long long> parse_number(std::string_view text);
 // minus sign is taken only before zero.
 std::optional<unsigned long long> parse_unsigned_number(std::string_view text);
 
-} // namespace lumotool
+} // namespace lumo::tools

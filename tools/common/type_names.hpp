@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Names of the parameter type codes as lumotool reads and writes them, and
-// the kinds of code the tools tell apart.
+// Names of the parameter type codes as the tools read and write them (tree
+// descriptions, dumps), and the kinds of code the tools tell apart.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // The code of a type name such as INT or TYPE_INT.
 std::optional<std::uint32_t> type_code(std::string_view name);
@@ -20,4 +20,4 @@ bool is_range_kind(std::uint32_t code);
 // The range kinds whose `min` and `max` are unsigned, written in hex.
 bool is_hex_kind(std::uint32_t code);
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -2,13 +2,13 @@
 // Collecting what a library call prints to standard output.
 #pragma once
 
-#include "file_mapping.hpp"
+#include "common/file_mapping.hpp"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // What a capture collected, read where it lies: the anonymous file mapped
 // read-only, so that a large output is neither copied nor given fresh
@@ -39,4 +39,4 @@ bool capture_stdout(const std::function<void()> &print, captured_output &printed
 // The same, collected as a string of its own (terminated, for C calls).
 bool capture_stdout(const std::function<void()> &print, std::string &printed, std::string &error);
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// lumotool's bounded input reading, in process with a small limit: the
+// The tools' bounded input reading, in process with a small limit: the
 // bound holds whatever the file's size says, and a file that holds more
 // than its size says is still read to its end.
-#include "files.hpp"
+#include "common/files.hpp"
 #include "support/read_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-const lumotool::input_limit ten{10, "a test input"};
+const lumo::tools::input_limit ten{10, "a test input"};
 
 TEST(ReadInput, TheLimitHoldsForEveryKindOfInput)
 {
@@ -60,7 +60,7 @@ TEST(ReadInput, TheLimitHoldsForEveryKindOfInput)
             ASSERT_TRUE(lumo::test::write_file(path, c.contents));
         }
         std::string got, error;
-        const bool ok = lumotool::read_input(path, ten, got, error);
+        const bool ok = lumo::tools::read_input(path, ten, got, error);
         if (writer.joinable())
             writer.join(); // a writer the reader left gets EPIPE and stops
         EXPECT_EQ(ok, c.ok) << c.name << ": " << error;
@@ -80,7 +80,7 @@ TEST(ReadInput, ReadsPastTheSizeAFileClaimed)
     if (stat("/proc/self/status", &st) != 0 || st.st_size != 0)
         GTEST_SKIP() << "no /proc/self/status of size 0";
     std::string got, error;
-    ASSERT_TRUE(lumotool::read_input("/proc/self/status", lumotool::text_limit, got, error)) << error;
+    ASSERT_TRUE(lumo::tools::read_input("/proc/self/status", lumo::tools::text_limit, got, error)) << error;
     EXPECT_NE(got.find("Pid:"), std::string::npos) << got;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Escaping of control characters in lumotool's own texts.
-#include "printable.hpp"
+// Escaping of control characters in the tools' own texts.
+#include "common/printable.hpp"
 
-namespace lumotool {
+namespace lumo::tools {
 
 namespace {
 
@@ -16,7 +16,7 @@ void append_hex(std::string &out, unsigned char byte)
 
 } // namespace
 
-std::string printable(std::string_view text)
+std::string printable(std::string_view text, tabs tab)
 {
     std::string out;
     out.reserve(text.size());
@@ -27,7 +27,7 @@ std::string printable(std::string_view text)
         else if (c == '\r')
             out += "\\r";
         else if (c == '\t')
-            out += "\\t";
+            out += tab == tabs::kept ? "\t" : "\\t";
         else if (c < 0x20 || c == 0x7f)
             append_hex(out, c);
         else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
@@ -41,4 +41,4 @@ std::string printable(std::string_view text)
     return out;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

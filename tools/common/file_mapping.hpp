@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The one owner of a private mapping of a file for lumotool: move-only,
+// The one owner of a private mapping of a file for the tools: move-only,
 // unmapped on destruction, never throws.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <utility>
 
-namespace lumotool {
+namespace lumo::tools {
 
 class file_mapping {
 public:
@@ -51,4 +51,4 @@ private:
     std::size_t length_ = 0;
 };
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Names and kinds of the parameter type codes in tree descriptions and dumps.
-#include "type_names.hpp"
+#include "common/type_names.hpp"
 
 #include <lumoboot.h>
 
-namespace lumotool {
+namespace lumo::tools {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool is_hex_kind(std::uint32_t code)
     return code == TYPE_HEX || code == TYPE_HEX_RANGE || code == TYPE_HEX_MULTI_RANGE;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

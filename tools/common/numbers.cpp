@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The one number reader of lumotool.
-#include "numbers.hpp"
+// The one number reader of the tools.
+#include "common/numbers.hpp"
 
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
-namespace lumotool {
+namespace lumo::tools {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<unsigned long long> parse_unsigned_number(std::string_view s)
     return n->magnitude;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // VSAN lists as users write them (1-3,5,4095) turned into permission masks.
-#include "vsan_list.hpp"
+#include "common/vsan_list.hpp"
 
-#include "numbers.hpp"
+#include "common/numbers.hpp"
 
 #include <cstring>
 
-namespace lumotool {
+namespace lumo::tools {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool parse_vsan_list(std::string_view rest, bmask &mask, std::string &error)
     return true;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

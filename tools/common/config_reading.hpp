@@ -6,14 +6,14 @@
 
 #include <string>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // The message for a text that holds a zero byte, after the input's name.
 inline constexpr char zero_byte_fault[] = "contains a zero byte; configuration texts are plain text";
 
 enum class zero_bytes {
     refused,       // the read fails with zero_byte_fault
-    left_to_caller // the caller looks for them itself (lumotool diff, beside its comparison)
+    left_to_caller // the caller looks for them itself (lumotool diff scans for them beside its comparison)
 };
 
 // Reads the input `path` ("-": standard input) within the limit of texts and
@@ -22,4 +22,4 @@ enum class zero_bytes {
 bool read_config_text(const std::string &path, std::string &text, std::string &error,
                       zero_bytes zeros = zero_bytes::refused);
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Configuration texts read whole and completed for the library.
-#include "config_reading.hpp"
+#include "common/config_reading.hpp"
 
-#include "files.hpp"
+#include "common/files.hpp"
 
-namespace lumotool {
+namespace lumo::tools {
 
 bool read_config_text(const std::string &path, std::string &text, std::string &error, zero_bytes zeros)
 {
@@ -20,4 +20,4 @@ bool read_config_text(const std::string &path, std::string &text, std::string &e
     return true;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // Flushes and closes standard output. Empty when everything written reached
 // it; else why not, as messages show it after "standard output: "
 // ("cannot write: No space left on device").
 std::string close_standard_output();
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Bounded input reading and all-or-nothing file replacement for lumotool.
-#include "files.hpp"
+// Bounded input reading and all-or-nothing file replacement for the tools.
+#include "common/files.hpp"
 
 #include "support/unique_fd.hpp"
 
@@ -16,7 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace lumotool {
+namespace lumo::tools {
 
 const input_limit image_limit{static_cast<std::size_t>(LUMO_TREE_MAX_NODES) * sizeof(array_tree_node),
                               "a tree image"};
@@ -233,4 +233,4 @@ bool replace_file(const std::string &path, const void *data, std::size_t size, c
     return true;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

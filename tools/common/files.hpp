@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Reading inputs and writing outputs for lumotool, with errors as text.
+// Reading inputs and writing outputs for the tools, with errors as text.
 //
 // An input is a regular file, a pipe (such as bash's <(...)), or standard
 // input named "-"; anything else (a directory, a device such as /dev/zero) is
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-namespace lumotool {
+namespace lumo::tools {
 
 // The operand that means standard input or standard output.
 inline constexpr char standard_stream[] = "-";
@@ -60,4 +60,4 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
 bool replace_file(const std::string &path, const void *data, std::size_t size, const file_identity &input,
                   std::string &error);
 
-} // namespace lumotool
+} // namespace lumo::tools

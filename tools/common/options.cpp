@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The option-reading helpers shared by lumotool's commands.
-#include "options.hpp"
+// The option-reading helpers shared by the tools.
+#include "common/options.hpp"
 
-#include "numbers.hpp"
+#include "common/numbers.hpp"
 
-namespace lumotool {
+namespace lumo::tools {
 
 void restart_options()
 {
@@ -12,7 +12,18 @@ void restart_options()
     opterr = 0; // the messages are ours, one line with the command's name
 }
 
-std::string option_fault(int c, char **argv, const option *longopts)
+namespace {
+
+std::string named(const std::string &name, option_names names)
+{
+    // Appended: GCC 12 at -O3 misreads "text" + std::string as an
+    // overlapping copy (-Wrestrict).
+    return names == option_names::quoted ? std::string("'").append(name).append("'") : name;
+}
+
+} // namespace
+
+std::string option_fault(int c, char **argv, const option *longopts, option_names names)
 {
     const char *word = optind > 0 ? argv[optind - 1] : "";
     std::string name;
@@ -28,13 +39,15 @@ std::string option_fault(int c, char **argv, const option *longopts)
     } else {
         name = word;
     }
+    // Quoted, the name is preceded by "option", as the sentence then reads.
+    const std::string subject = names == option_names::quoted ? std::string("option ").append(named(name, names)) : name;
     if (c == ':')
-        return name + " needs a value";
+        return subject + " needs a value";
     // getopt_long names a known long option only when it refuses the value
     // given to it with '=' ("--json=1").
     if (known && known->has_arg == no_argument)
-        return name + " takes no value";
-    return "unknown option " + name;
+        return subject + " takes no value";
+    return std::string("unknown option ").append(named(name, names));
 }
 
 bool number_option(const char *text, long long low, long long high, long long &out)
@@ -46,4 +59,4 @@ bool number_option(const char *text, long long low, long long high, long long &o
     return true;
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Collecting what a library call prints to standard output, for lumotool.
-#include "stdout_capture.hpp"
+// Collecting what a library call prints to standard output, for the tools.
+#include "common/stdout_capture.hpp"
 
 #include "support/unique_fd.hpp"
 
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace lumotool {
+namespace lumo::tools {
 
 namespace {
 
@@ -51,7 +51,7 @@ bool read_all(int fd, std::size_t size, std::string &out, std::string &error)
 // where the kernel offers that (Linux 3.17 on), else an unlinked temporary file.
 int anonymous_file()
 {
-    const int fd = ::memfd_create("lumotool-output", MFD_CLOEXEC);
+    const int fd = ::memfd_create("lumo-tool-output", MFD_CLOEXEC);
     if (fd >= 0 || errno != ENOSYS)
         return fd;
     std::FILE *file = std::tmpfile();
@@ -125,4 +125,4 @@ bool capture_stdout(const std::function<void()> &print, captured_output &printed
     return printed.take(memory.get(), error);
 }
 
-} // namespace lumotool
+} // namespace lumo::tools

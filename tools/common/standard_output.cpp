@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Closing standard output at exit, for lumotool and lumosh.
-#include "standard_output.hpp"
+// Closing standard output at exit, for every tool.
+#include "common/standard_output.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace lumotool {
+namespace lumo::tools {
 
 std::string close_standard_output()
 {
@@ -27,4 +27,4 @@ std::string close_standard_output()
     return std::string("cannot write: ") + (error ? std::strerror(error) : "write error");
 }
 
-} // namespace lumotool
+} // namespace lumo::tools
