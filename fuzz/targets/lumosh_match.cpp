@@ -6,7 +6,7 @@
 // line with one argument per parameter step, every text field terminated.
 #include "fuzz_support.hpp"
 
-#include "engine.hpp"
+#include "engine/engine.hpp"
 #include "tree_description.hpp"
 
 #include <lumoboot.h>

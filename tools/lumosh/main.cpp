@@ -2,12 +2,12 @@
 // lumosh: a command shell on a tree image, served by liblumoboot.
 #include "common/config_reading.hpp"
 #include "common/files.hpp"
-#include "line_reader.hpp"
-#include "options.hpp"
+#include "input/line_reader.hpp"
+#include "shell/options.hpp"
 #include "common/printable.hpp"
-#include "shell.hpp"
+#include "shell/shell.hpp"
 #include "common/standard_output.hpp"
-#include "tree_loading.hpp"
+#include "shell/tree_loading.hpp"
 #include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
