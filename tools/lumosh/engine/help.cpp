@@ -2,6 +2,8 @@
 // Help ("?") and completion (TAB) for a partial line.
 #include "engine/help.hpp"
 
+#include "engine/types/lexers.hpp"
+
 #include <algorithm>
 
 namespace lumosh {
@@ -143,6 +145,18 @@ completion_result complete(const tree_view &view, node_id start, std::string_vie
     r.changed = completed != line;
     r.line = std::move(completed);
     return r;
+}
+
+std::string param_form(const tree_view &view, node_id n)
+{
+    const param_fields param = view.param(n, 0);
+    const std::string_view token = view.token(n);
+    const type_row *row = find_type(param.type);
+    if (!row) // a type the shell does not know: the tree's token, else a word
+        return std::string(token.empty() ? "<WORD>" : token);
+    if (row->help.own_token_first && !token.empty())
+        return std::string(token);
+    return row->help.made ? row->help.made(param) : std::string(row->help.fixed);
 }
 
 } // namespace lumosh

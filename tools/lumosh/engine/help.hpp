@@ -49,9 +49,10 @@ struct completion_result {
 
 completion_result complete(const tree_view &view, node_id start, std::string_view line);
 
-// The form a parameter shows in help: the range of a range kind
-// ("<1-4094>", "<0x0-0xff>"), the shape of an address or identifier
-// ("<A.B.C.D>", "<slot/port>"), else the node's own token, else "<WORD>".
+// The form a parameter shows in help, as its type's row gives it
+// (types/lexers.hpp): the range of a range kind ("<1-4094>", "<0x0-0xff>"),
+// the shape of an address or identifier ("<A.B.C.D>", "<slot/port>"), else
+// the node's own token, else "<WORD>".
 std::string param_form(const tree_view &view, node_id n);
 
 } // namespace lumosh

@@ -72,24 +72,6 @@ void append_value_text(std::string &out, std::string_view text)
     out.push_back('"');
 }
 
-// A URI word with its password replaced by the mask, so the command text
-// never carries the secret.
-std::string masked_uri_word(std::string_view word, const uri_info &uri)
-{
-    const std::string_view password = field_view(uri.password);
-    std::string out(word);
-    if (password.empty())
-        return out;
-    // Appended, not `":" + std::string(...)`, which GCC 12 at -O3 misreads
-    // as an overlapping copy (-Wrestrict).
-    std::string needle(":");
-    needle.append(password).append("@");
-    const std::size_t at = out.find(needle);
-    if (at != std::string::npos)
-        out.replace(at + 1, password.size(), LUMO_URI_PASSWORD_MASK);
-    return out;
-}
-
 } // namespace
 
 bool negation_applies(const tree_view &view, node_id start)
@@ -159,6 +141,7 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
         const std::string_view word = tok.text;
         std::optional<node_id> chosen;
         int chosen_param = -1;
+        const type_row *chosen_type = nullptr;
         lex_result lexed;
 
         keyword_hits hits{};
@@ -184,11 +167,15 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
             for (node_id p : view.parameters(cur)) {
                 for (unsigned k = 0; k < view.num_params(p) && !chosen; ++k) {
                     const param_fields param = view.param(p, k);
-                    const bool whole = takes_rest_of_line(param.type);
-                    lexed = lex_value(param, whole ? rest_of_line(line, tokens, i) : word, slot);
+                    const type_row *type = find_type(param.type);
+                    if (!type)
+                        continue; // a type the shell does not know accepts nothing
+                    const bool whole = type->extent == value_extent::rest_of_line;
+                    lexed = lex_value(*type, param, whole ? rest_of_line(line, tokens, i) : word, slot);
                     if (lexed.accepted) {
                         chosen = p;
                         chosen_param = static_cast<int>(k);
+                        chosen_type = type;
                         rest = whole;
                     }
                 }
@@ -217,11 +204,10 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
         if (chosen_param >= 0) {
             step.value = static_cast<int>(out.values_.size() - 1);
             out.addr_types_.push_back(lexed.addr_type);
-            const param_fields param = view.param(*chosen, static_cast<unsigned>(chosen_param));
             if (rest)
                 out.command_text_.append(rest_of_line(line, tokens, i));
-            else if (param.type == TYPE_URI)
-                append_value_text(out.command_text_, masked_uri_word(word, out.values_.back().uri));
+            else if (chosen_type->in_command)
+                append_value_text(out.command_text_, chosen_type->in_command(word, out.values_.back()));
             else
                 append_value_text(out.command_text_, word);
         } else {

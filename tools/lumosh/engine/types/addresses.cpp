@@ -3,7 +3,7 @@
 // optional "/length" prefix (without one the length is the full width, so a
 // prefix formatter never shows a wider network than was typed), either of
 // them, and TYPE_INET_NAME (an address or a DNS name, kept as text).
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 #include "engine/types/name_text.hpp"
 #include "engine/types/number_text.hpp"
 
@@ -51,35 +51,40 @@ bool read_inet(std::uint32_t family, std::string_view text, struct inet_addr &ou
 
 } // namespace
 
-lex_result lex_address(const param_fields &param, std::string_view text, value_record &out)
+lex_result lex_ip(const param_fields &, std::string_view text, value_record &out)
 {
-    switch (param.type) {
-    case TYPE_IP: {
-        unsigned char b[4];
-        if (!to_bytes(AF_INET, text, b))
-            return {};
-        std::memcpy(out.ip, b, sizeof b);
-        return {true};
-    }
-    case TYPE_IPV4:
-        return {read_inet(LUMO_INET_FAMILY_IPV4, text, out.inet)};
-    case TYPE_IPV6:
-        return {read_inet(LUMO_INET_FAMILY_IPV6, text, out.inet)};
-    case TYPE_IPV4_OR_V6:
-        if (read_inet(LUMO_INET_FAMILY_IPV4, text, out.inet))
-            return {true, TYPE_IPV4};
-        if (read_inet(LUMO_INET_FAMILY_IPV6, text, out.inet))
-            return {true, TYPE_IPV6};
+    unsigned char b[4];
+    if (!to_bytes(AF_INET, text, b))
         return {};
-    case TYPE_INET_NAME: {
-        unsigned char b[16];
-        if (!to_bytes(AF_INET, text, b) && !to_bytes(AF_INET6, text, b) && !is_dns_name(text))
-            return {};
-        return {store_text(text, out)};
-    }
-    default:
+    std::memcpy(out.ip, b, sizeof b);
+    return {true};
+}
+
+lex_result lex_ipv4(const param_fields &, std::string_view text, value_record &out)
+{
+    return {read_inet(LUMO_INET_FAMILY_IPV4, text, out.inet)};
+}
+
+lex_result lex_ipv6(const param_fields &, std::string_view text, value_record &out)
+{
+    return {read_inet(LUMO_INET_FAMILY_IPV6, text, out.inet)};
+}
+
+lex_result lex_ipv4_or_v6(const param_fields &, std::string_view text, value_record &out)
+{
+    if (read_inet(LUMO_INET_FAMILY_IPV4, text, out.inet))
+        return {true, TYPE_IPV4};
+    if (read_inet(LUMO_INET_FAMILY_IPV6, text, out.inet))
+        return {true, TYPE_IPV6};
+    return {};
+}
+
+lex_result lex_inet_name(const param_fields &, std::string_view text, value_record &out)
+{
+    unsigned char b[16];
+    if (!to_bytes(AF_INET, text, b) && !to_bytes(AF_INET6, text, b) && !is_dns_name(text))
         return {};
-    }
+    return {store_text(text, out)};
 }
 
 } // namespace lumosh

@@ -8,7 +8,7 @@
 //         (the first 0) as the value record has them
 //   GUID  {01234567-89ab-cdef-0123-456789abcdef}, braces optional
 // Each byte of a separated form is one or two hex digits.
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 #include "engine/types/number_text.hpp"
 
 #include <cstring>
@@ -93,35 +93,44 @@ bool read_guid(std::string_view s, guid &out)
     return true;
 }
 
-} // namespace
-
-lex_result lex_hardware_id(const param_fields &param, std::string_view text, value_record &out)
+// The bytes read into `b` (zeroed first), all eight of them into the record.
+lex_result store_bytes(bool read, const unsigned char (&b)[8], value_record &out)
 {
-    unsigned char b[8]{};
-    switch (param.type) {
-    case TYPE_MAC:
-        if (!read_mac(text, b))
-            return {};
-        break;
-    case TYPE_WWN:
-        if (!read_separated(text, ':', 8, b))
-            return {};
-        break;
-    case TYPE_LUN:
-        if (!read_big_endian(text, 16, UINT64_MAX, 8, b))
-            return {};
-        break;
-    case TYPE_FC_ID:
-        if (!read_big_endian(text, 6, 0xffffff, 4, b))
-            return {};
-        break;
-    case TYPE_GUID:
-        return {read_guid(text, out.gid)};
-    default:
+    if (!read)
         return {};
-    }
     std::memcpy(out.bytes, b, sizeof b);
     return {true};
+}
+
+} // namespace
+
+lex_result lex_mac(const param_fields &, std::string_view text, value_record &out)
+{
+    unsigned char b[8]{};
+    return store_bytes(read_mac(text, b), b, out);
+}
+
+lex_result lex_wwn(const param_fields &, std::string_view text, value_record &out)
+{
+    unsigned char b[8]{};
+    return store_bytes(read_separated(text, ':', 8, b), b, out);
+}
+
+lex_result lex_lun(const param_fields &, std::string_view text, value_record &out)
+{
+    unsigned char b[8]{};
+    return store_bytes(read_big_endian(text, 16, UINT64_MAX, 8, b), b, out);
+}
+
+lex_result lex_fc_id(const param_fields &, std::string_view text, value_record &out)
+{
+    unsigned char b[8]{};
+    return store_bytes(read_big_endian(text, 6, 0xffffff, 4, b), b, out);
+}
+
+lex_result lex_guid(const param_fields &, std::string_view text, value_record &out)
+{
+    return {read_guid(text, out.gid)};
 }
 
 } // namespace lumosh

@@ -5,9 +5,9 @@
 // interface mask allows exactly one type of a form, the type name may be
 // left out: "1/3" under a Fibre Channel selector. Every index is encoded
 // with the library's macros and must be one the library accepts, of a type
-// the mask allows.
+// the mask allows. The help form names the types the mask allows.
 #include "engine/types/interface_kinds.hpp"
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 #include "engine/types/number_text.hpp"
 #include "engine/tree_view.hpp"
 
@@ -105,20 +105,34 @@ std::optional<interface_run> read_item(std::string_view s, std::uint64_t mask, b
     return run;
 }
 
+// The names of the types the mask allows, "fcslot/port|vsanN", each with
+// its form; "interface" when it allows none that has a name.
+std::string allowed_names(const param_fields &param)
+{
+    std::string names;
+    for (const interface_kind &k : interface_kinds()) {
+        if (param.intf_mask == 0 || !interface_allowed(k.type, param.intf_mask))
+            continue;
+        names += names.empty() ? "" : "|";
+        names += k.name;
+        names += k.port_form ? "slot/port" : "N";
+    }
+    return names.empty() ? "interface" : names;
+}
+
 } // namespace
 
 lex_result lex_interface(const param_fields &param, std::string_view text, value_record &out)
 {
-    if (param.type == TYPE_INTERFACE) {
-        const auto run = read_item(text, param.intf_mask, false);
-        if (!run)
-            return {};
-        populate_intf(&out.ifx, run->first);
-        return {true};
-    }
-    if (param.type != TYPE_INTERFACE_RANGE)
+    const auto run = read_item(text, param.intf_mask, false);
+    if (!run)
         return {};
+    populate_intf(&out.ifx, run->first);
+    return {true};
+}
 
+lex_result lex_interface_range(const param_fields &param, std::string_view text, value_record &out)
+{
     intf_range r{};
     std::uint32_t count = 0;
     while (true) {
@@ -134,6 +148,18 @@ lex_result lex_interface(const param_fields &param, std::string_view text, value
     r.count = count;
     out.ifx_range = r;
     return {true};
+}
+
+std::string interface_form(const param_fields &param)
+{
+    const std::string names = allowed_names(param);
+    return "<" + names + ">";
+}
+
+std::string interface_range_form(const param_fields &param)
+{
+    const std::string names = allowed_names(param);
+    return "<" + names + "[-M][,...]>";
 }
 
 } // namespace lumosh

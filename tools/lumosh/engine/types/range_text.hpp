@@ -3,7 +3,7 @@
 // integer, hex and VSAN kinds.
 #pragma once
 
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 #include "engine/types/number_text.hpp"
 
 #include <cstddef>

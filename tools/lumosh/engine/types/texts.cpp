@@ -3,14 +3,14 @@
 // value record's text; beyond that:
 //   STRING     at most `min` characters when `min` is not 0
 //   LINE       the rest of the line (the matcher hands it over whole)
-//   DNS_NAME   a host name (name_text.hpp)
+//   DNS_NAME   a host name (is_dns_name in name_text.hpp)
 //   USERATHOST user@host: a user of letters, digits, '.', '_' and '-', and
 //              a host that is a DNS name or an IPv4 address
 //   LEN_VAL    a decimal number (kept as the value, length 4), or a text of
 //              more than 8 characters: the record reads a length of 8 or
 //              less as a number, so a shorter text could not be told apart
 //              and is refused rather than misread
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 #include "engine/types/name_text.hpp"
 #include "engine/types/number_text.hpp"
 
@@ -53,36 +53,42 @@ bool is_user_at_host(std::string_view s)
 
 } // namespace
 
-lex_result lex_text(const param_fields &param, std::string_view text, value_record &out)
+lex_result lex_string(const param_fields &param, std::string_view text, value_record &out)
 {
-    switch (param.type) {
-    case TYPE_STRING:
-        if (param.min != 0 && text.size() > param.min)
-            return {};
-        return {store_text(text, out)};
-    case TYPE_LINE:
-        return {store_text(text, out)};
-    case TYPE_DNS_NAME:
-        return {is_dns_name(text) && store_text(text, out)};
-    case TYPE_USERATHOST:
-        return {is_user_at_host(text) && store_text(text, out)};
-    case TYPE_LEN_VAL: {
-        len_val lv{};
-        if (const auto v = read_decimal(text); v && *v >= INT32_MIN && *v <= INT32_MAX) {
-            lv.val = static_cast<std::int32_t>(*v);
-            lv.len = sizeof(std::int32_t);
-        } else {
-            if (text.size() <= 8 || text.size() >= sizeof lv.str || !is_printable_text(text))
-                return {};
-            std::memcpy(lv.str, text.data(), text.size());
-            lv.len = static_cast<std::uint32_t>(text.size());
-        }
-        out.lv = lv;
-        return {true};
-    }
-    default:
+    if (param.min != 0 && text.size() > param.min)
         return {};
+    return {store_text(text, out)};
+}
+
+lex_result lex_line(const param_fields &, std::string_view text, value_record &out)
+{
+    return {store_text(text, out)};
+}
+
+lex_result lex_dns_name(const param_fields &, std::string_view text, value_record &out)
+{
+    return {is_dns_name(text) && store_text(text, out)};
+}
+
+lex_result lex_user_at_host(const param_fields &, std::string_view text, value_record &out)
+{
+    return {is_user_at_host(text) && store_text(text, out)};
+}
+
+lex_result lex_len_val(const param_fields &, std::string_view text, value_record &out)
+{
+    len_val lv{};
+    if (const auto v = read_decimal(text); v && *v >= INT32_MIN && *v <= INT32_MAX) {
+        lv.val = static_cast<std::int32_t>(*v);
+        lv.len = sizeof(std::int32_t);
+    } else {
+        if (text.size() <= 8 || text.size() >= sizeof lv.str || !is_printable_text(text))
+            return {};
+        std::memcpy(lv.str, text.data(), text.size());
+        lv.len = static_cast<std::uint32_t>(text.size());
     }
+    out.lv = lv;
+    return {true};
 }
 
 } // namespace lumosh

@@ -3,8 +3,10 @@
 // of the URI record would be cut there without a word, so such a URI is
 // refused instead; the URI library's own split says how long each is. The
 // parameter's `min` (a mask in the tree) is not consulted: every scheme the
-// URI library knows, and a reference without one, is accepted.
-#include "engine/types/lexers.hpp"
+// URI library knows, and a reference without one, is accepted. The command
+// text shows the URI as typed with its password replaced by the mask, so it
+// never carries the secret.
+#include "engine/types/families.hpp"
 #include "engine/types/name_text.hpp"
 
 #include <uri.h>
@@ -41,9 +43,9 @@ bool components_fit(const char *text)
 
 } // namespace
 
-lex_result lex_uri(const param_fields &param, std::string_view text, value_record &out)
+lex_result lex_uri(const param_fields &, std::string_view text, value_record &out)
 {
-    if (param.type != TYPE_URI || text.size() >= text_value_size || !is_printable_text(text))
+    if (text.size() >= text_value_size || !is_printable_text(text))
         return {};
     char buf[text_value_size];
     std::memcpy(buf, text.data(), text.size());
@@ -60,6 +62,22 @@ lex_result lex_uri(const param_fields &param, std::string_view text, value_recor
         return {};
     }
     return {true};
+}
+
+std::string uri_without_password(std::string_view typed, const value_record &value)
+{
+    const std::string_view password = field_view(value.uri.password);
+    std::string out(typed);
+    if (password.empty())
+        return out;
+    // Appended, not `":" + std::string(...)`, which GCC 12 at -O3 misreads
+    // as an overlapping copy (-Wrestrict).
+    std::string needle(":");
+    needle.append(password).append("@");
+    const std::size_t at = out.find(needle);
+    if (at != std::string::npos)
+        out.replace(at + 1, password.size(), LUMO_URI_PASSWORD_MASK);
+    return out;
 }
 
 } // namespace lumosh

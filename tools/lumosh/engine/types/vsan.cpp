@@ -4,7 +4,7 @@
 // with min..max or a subtype. TYPE_VSAN and TYPE_VSAN_RANGE carry no range
 // of their own, and a multi-range left at 0..0 means every VSAN (0 is no
 // VSAN, so the range cannot have been meant literally).
-#include "engine/types/lexers.hpp"
+#include "engine/types/families.hpp"
 
 #include <algorithm>
 
@@ -14,9 +14,11 @@ namespace {
 
 constexpr int_bounds vsan_numbers{1, 4094};
 
-std::optional<int_bounds> vsan_bounds(const param_fields &param)
+bool every_vsan(const param_fields &param) { return param.subtype == 0 && param.min == 0 && param.max == 0; }
+
+std::optional<int_bounds> list_bounds(const param_fields &param)
 {
-    if (param.type != TYPE_VSAN_MULTI_RANGE || (param.subtype == 0 && param.min == 0 && param.max == 0))
+    if (every_vsan(param))
         return vsan_numbers;
     const auto b = accepted_bounds(param);
     if (!b)
@@ -26,21 +28,27 @@ std::optional<int_bounds> vsan_bounds(const param_fields &param)
 
 } // namespace
 
-lex_result lex_vsan(const param_fields &param, std::string_view text, value_record &out)
+lex_result lex_vsan(const param_fields &, std::string_view text, value_record &out)
 {
-    const auto bounds = vsan_bounds(param);
+    return lex_bounded(number_shape::single, false, vsan_numbers, text, out);
+}
+
+lex_result lex_vsan_range(const param_fields &, std::string_view text, value_record &out)
+{
+    return lex_bounded(number_shape::range, false, vsan_numbers, text, out);
+}
+
+lex_result lex_vsan_list(const param_fields &param, std::string_view text, value_record &out)
+{
+    const auto bounds = list_bounds(param);
     if (!bounds)
         return {};
-    switch (param.type) {
-    case TYPE_VSAN:
-        return lex_bounded(number_shape::single, false, *bounds, text, out);
-    case TYPE_VSAN_RANGE:
-        return lex_bounded(number_shape::range, false, *bounds, text, out);
-    case TYPE_VSAN_MULTI_RANGE:
-        return lex_bounded(number_shape::multi, false, *bounds, text, out);
-    default:
-        return {};
-    }
+    return lex_bounded(number_shape::multi, false, *bounds, text, out);
+}
+
+std::string vsan_list_form(const param_fields &param)
+{
+    return every_vsan(param) ? "<1-4094>" : range_form(param);
 }
 
 } // namespace lumosh
