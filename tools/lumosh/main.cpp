@@ -98,14 +98,6 @@ int run(int argc, char **argv)
     state.vty_id = tty ? tty : "-";
 
     lumosh::shell sh(state);
-    state.run_at_top = [&](const std::string &line) {
-        // "do LINE": the line runs at the top, and the mode stays as it was.
-        std::vector<lumosh::mode_level> saved = state.modes;
-        state.modes.resize(1);
-        const int status = sh.run_line(line);
-        state.modes = std::move(saved);
-        return status < 0 ? 0 : status;
-    };
 
     std::unique_ptr<lumosh::line_reader> reader;
     std::string input_name = lumo::tools::display_name(lumo::tools::standard_stream);

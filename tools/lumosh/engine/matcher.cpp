@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Matching a tokenized line against the tree, and the pinfo record of a matched line.
+// Matching a tokenized line against the tree: choosing the child each token
+// matches, and recording the steps chosen.
 #include "engine/matcher.hpp"
 
-#include "engine/field_copy.hpp"
+#include "engine/command_text.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace lumosh {
 
@@ -47,29 +47,71 @@ std::string_view rest_of_line(std::string_view line, std::span<const token> toke
     return line.substr(from, to > from ? to - from : 0);
 }
 
-bool needs_quotes(std::string_view text)
+// What token `i` matched among the children of a node: a keyword, or a
+// parameter of a child whose value was lexed into the end of the values;
+// or nothing, and why.
+struct choice {
+    std::optional<node_id> node{};
+    int param = -1;                 // the child's parameter that accepted, -1 for a keyword
+    const type_row *type = nullptr; // that parameter's type
+    lex_result lexed{};
+    bool rest = false;              // the value took the rest of the line
+    match_status failure = match_status::invalid;
+};
+
+// The first parameter of the children of `cur` that accepts the word (or,
+// for a type that takes it, the rest of the line), lexed into `slot`.
+choice choose_parameter(const tree_view &view, node_id cur, std::string_view line, std::span<const token> tokens,
+                        std::size_t i, value_record &slot)
 {
-    if (text.empty())
-        return true;
-    for (char c : text)
-        if (is_blank(c) || c == '"' || c == '\\')
-            return true;
-    return false;
+    choice c;
+    for (node_id p : view.parameters(cur)) {
+        for (unsigned k = 0; k < view.num_params(p); ++k) {
+            const param_fields param = view.param(p, k);
+            const type_row *type = find_type(param.type);
+            if (!type)
+                continue; // a type the shell does not know accepts nothing
+            const bool whole = type->extent == value_extent::rest_of_line;
+            c.lexed = lex_value(*type, param, whole ? rest_of_line(line, tokens, i) : tokens[i].text, slot);
+            if (c.lexed.accepted) {
+                c.node = p;
+                c.param = static_cast<int>(k);
+                c.type = type;
+                c.rest = whole;
+                return c;
+            }
+        }
+    }
+    return c;
 }
 
-void append_value_text(std::string &out, std::string_view text)
+// The child of `cur` that token `i` matches, by the ranking in matcher.hpp.
+// A parameter's value is lexed into a new last entry of `values`, which is
+// taken back when no parameter accepts the word.
+choice choose(const tree_view &view, node_id cur, std::string_view line, std::span<const token> tokens,
+              std::size_t i, std::vector<value_record> &values)
 {
-    if (!needs_quotes(text)) {
-        out.append(text);
-        return;
+    const token &tok = tokens[i];
+    const std::string_view word = tok.text;
+    keyword_hits hits{};
+    if (!tok.quoted && !word.empty()) {
+        hits = find_keywords(view, cur, word);
+        if (hits.exact.size() > 1)
+            return choice{.failure = match_status::ambiguous};
+        if (hits.exact.size() == 1)
+            return choice{.node = hits.exact[0]};
     }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out.push_back('\\');
-        out.push_back(c);
+    if (!word.empty() && !view.parameters(cur).empty()) {
+        if (values.size() >= max_line_args)
+            return choice{.failure = match_status::invalid};
+        choice c = choose_parameter(view, cur, line, tokens, i, values.emplace_back());
+        if (c.node)
+            return c;
+        values.pop_back();
     }
-    out.push_back('"');
+    if (hits.prefixed.size() == 1)
+        return choice{.node = hits.prefixed[0]};
+    return choice{.failure = hits.prefixed.size() > 1 ? match_status::ambiguous : match_status::invalid};
 }
 
 } // namespace
@@ -117,6 +159,34 @@ std::optional<node_id> matched_line::submode_node(const tree_view &view) const
     return std::nullopt;
 }
 
+void matched_line::record_keyword(const tree_view &view, node_id node, std::size_t token)
+{
+    append_keyword(command_text_, view.token(node));
+    path_.push_back({.node = node, .token = token, .text_end = command_text_.size()});
+}
+
+void matched_line::record_value(node_id node, std::size_t token, int param, const type_row &type,
+                                std::uint32_t addr_type, std::string_view typed)
+{
+    addr_types_.push_back(addr_type);
+    append_value(command_text_, type, typed, values_.back());
+    path_.push_back({.node = node,
+                     .token = token,
+                     .param = param,
+                     .value = static_cast<int>(values_.size() - 1),
+                     .text_end = command_text_.size()});
+}
+
+void matched_line::finish(const tree_view &view, node_id last, std::size_t tokens)
+{
+    if (view.is_terminal(last) && !path_.empty()) {
+        status_ = match_status::complete;
+    } else {
+        status_ = match_status::incomplete;
+        error_token_ = tokens;
+    }
+}
+
 void match(const tree_view &view, node_id start, std::string_view line, std::span<const token> tokens,
            matched_line &out)
 {
@@ -137,93 +207,42 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
 
     node_id cur = start;
     while (i < tokens.size()) {
-        const token &tok = tokens[i];
-        const std::string_view word = tok.text;
-        std::optional<node_id> chosen;
-        int chosen_param = -1;
-        const type_row *chosen_type = nullptr;
-        lex_result lexed;
-
-        keyword_hits hits{};
-        if (!tok.quoted && !word.empty()) {
-            hits = find_keywords(view, cur, word);
-            if (hits.exact.size() > 1) {
-                out.status_ = match_status::ambiguous;
-                out.error_token_ = i;
-                return;
-            }
-            if (hits.exact.size() == 1)
-                chosen = hits.exact[0];
-        }
-
-        bool rest = false;
-        if (!chosen && !word.empty() && !view.parameters(cur).empty()) {
-            if (out.values_.size() >= max_line_args) {
-                out.status_ = match_status::invalid;
-                out.error_token_ = i;
-                return;
-            }
-            value_record &slot = out.values_.emplace_back();
-            for (node_id p : view.parameters(cur)) {
-                for (unsigned k = 0; k < view.num_params(p) && !chosen; ++k) {
-                    const param_fields param = view.param(p, k);
-                    const type_row *type = find_type(param.type);
-                    if (!type)
-                        continue; // a type the shell does not know accepts nothing
-                    const bool whole = type->extent == value_extent::rest_of_line;
-                    lexed = lex_value(*type, param, whole ? rest_of_line(line, tokens, i) : word, slot);
-                    if (lexed.accepted) {
-                        chosen = p;
-                        chosen_param = static_cast<int>(k);
-                        chosen_type = type;
-                        rest = whole;
-                    }
-                }
-                if (chosen)
-                    break;
-            }
-            if (!chosen)
-                out.values_.pop_back();
-        }
-
-        if (!chosen && hits.prefixed.size() == 1)
-            chosen = hits.prefixed[0];
-
-        if (!chosen) {
-            out.status_ = hits.prefixed.size() > 1 ? match_status::ambiguous : match_status::invalid;
+        const choice c = choose(view, cur, line, tokens, i, out.values_);
+        if (!c.node) {
+            out.status_ = c.failure;
             out.error_token_ = i;
             return;
         }
-
-        match_step step;
-        step.node = *chosen;
-        step.token = i;
-        step.param = chosen_param;
-        if (!out.command_text_.empty())
-            out.command_text_.push_back(' ');
-        if (chosen_param >= 0) {
-            step.value = static_cast<int>(out.values_.size() - 1);
-            out.addr_types_.push_back(lexed.addr_type);
-            if (rest)
-                out.command_text_.append(rest_of_line(line, tokens, i));
-            else if (chosen_type->in_command)
-                append_value_text(out.command_text_, chosen_type->in_command(word, out.values_.back()));
-            else
-                append_value_text(out.command_text_, word);
-        } else {
-            out.command_text_.append(view.token(*chosen));
-        }
-        out.path_.push_back(step);
-        cur = *chosen;
-        i = rest ? tokens.size() : i + 1;
+        if (c.param < 0)
+            out.record_keyword(view, *c.node, i);
+        else
+            out.record_value(*c.node, i, c.param, *c.type, c.lexed.addr_type,
+                             c.rest ? rest_of_line(line, tokens, i) : std::string_view(tokens[i].text));
+        cur = *c.node;
+        i = c.rest ? tokens.size() : i + 1;
     }
+    out.finish(view, cur, tokens.size());
+}
 
-    if (view.is_terminal(cur) && !out.path_.empty()) {
-        out.status_ = match_status::complete;
-    } else {
-        out.status_ = match_status::incomplete;
-        out.error_token_ = tokens.size();
+void matched_line::cut_before(const tree_view &view, std::size_t step)
+{
+    if (step >= path_.size())
+        return;
+    const std::size_t tokens = path_[step].token;
+    std::size_t values = 0;
+    for (std::size_t s = 0; s < step; ++s)
+        values += path_[s].value >= 0;
+    path_.resize(step);
+    values_.resize(values);
+    addr_types_.resize(values);
+    command_text_.resize(path_.empty() ? (no_flag_ ? no_keyword.size() : 0) : path_.back().text_end);
+    clear_info();
+    error_token_ = 0;
+    if (tokens == 0) {
+        status_ = match_status::empty; // no word before the cut
+        return;
     }
+    finish(view, last_node(), tokens);
 }
 
 void match_line(const tree_view &view, node_id start, std::string_view line, matched_line &out)
@@ -236,56 +255,6 @@ void match_line(const tree_view &view, node_id start, std::string_view line, mat
         out.status_ = match_status::invalid;
         out.error_token_ = t.tokens.size();
     }
-}
-
-void matched_line::clear_info()
-{
-    // The record is large; clear it only when a fill has written it.
-    if (info_filled_)
-        std::memset(&info_, 0, sizeof info_);
-    info_filled_ = false;
-}
-
-int matched_line::fill_pinfo(const tree_view &view, const command_context &context)
-{
-    clear_info();
-    args_.clear();
-    if (status_ != match_status::complete)
-        return -1;
-    info_filled_ = true;
-
-    info_.no_flag = no_flag_ ? 1 : 0;
-    info_.shell_type = context.shell_type;
-    copy_field(info_.username, context.username);
-    copy_field(info_.session_id, context.session_id);
-    copy_field(info_.vty_id, context.vty_id);
-    copy_field(info_.ascii_cmd, command_text_);
-
-    for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
-        if (const std::int32_t id = view.command_id(it->node); id != 0) {
-            info_.command_id = static_cast<std::uint32_t>(id);
-            break;
-        }
-    }
-    for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
-        if (const std::uint16_t cmi = lumo_get_be16(view.node(it->node).cmi_msg_type); cmi != 0) {
-            info_.cmi_msg_type = cmi;
-            break;
-        }
-    }
-
-    for (const match_step &step : path_) {
-        if (step.param < 0)
-            continue;
-        const param_fields param = view.param(step.node, static_cast<unsigned>(step.param));
-        pinfo_arg &arg = args_.emplace_back();
-        const auto v = static_cast<std::size_t>(step.value);
-        populate_param_arg(&arg, view.token_id(step.node), lumo_get_param_type_from_mask(param.type, 0),
-                           param.intf_mask, &values_[v]);
-        arg.addr_type = addr_types_[v];
-        pinfo_insert_arg(&info_, &arg);
-    }
-    return 0;
 }
 
 } // namespace lumosh

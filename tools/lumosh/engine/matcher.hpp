@@ -49,9 +49,10 @@ enum class match_status {
 
 struct match_step {
     node_id node = 0;
-    std::size_t token = 0; // index of the token in the span given to match
-    int param = -1;        // keyword: -1; parameter: the node's parameter (0 or 1) that accepted
-    int value = -1;        // parameter: index of its value (matched_line::value)
+    std::size_t token = 0;    // index of the token in the span given to match
+    int param = -1;           // keyword: -1; parameter: the node's parameter (0 or 1) that accepted
+    int value = -1;           // parameter: index of its value (matched_line::value)
+    std::size_t text_end = 0; // the length of the command text with this step in it
 };
 
 // The session context a pinfo record carries.
@@ -99,10 +100,16 @@ public:
     // is replaced by LUMO_URI_PASSWORD_MASK.
     const std::string &command_text() const { return command_text_; }
 
-    // Builds the pinfo record: context, command text (cut to its field),
-    // command id and CMI type of the deepest node that has them, no_flag,
-    // and one argument per parameter. Returns 0, or -1 (and an empty record)
-    // unless the line is complete.
+    // Cuts the line before path step `step`, as if its words had ended
+    // there (the words before a filter's "|"): the steps before it keep
+    // their values and their command text, and the status is the one those
+    // words alone match to.
+    void cut_before(const tree_view &view, std::size_t step);
+
+    // Builds the pinfo record (pinfo_fill.cpp): context, command text (cut
+    // to its field), command id and CMI type of the deepest node that has
+    // them, no_flag, and one argument per parameter. Returns 0, or -1 (and an
+    // empty record) unless the line is complete.
     int fill_pinfo(const tree_view &view, const command_context &context);
     const pinfo &info() const { return info_; }
     pinfo &info() { return info_; }
@@ -111,6 +118,13 @@ private:
     friend void match(const tree_view &, node_id, std::string_view, std::span<const token>, matched_line &);
     friend void match_line(const tree_view &, node_id, std::string_view, matched_line &);
     void reset(node_id start);
+    // Recording what was chosen, step by step: a keyword; a parameter whose
+    // value (the last one stored) of type `type` was typed as `typed`.
+    void record_keyword(const tree_view &view, node_id node, std::size_t token);
+    void record_value(node_id node, std::size_t token, int param, const type_row &type, std::uint32_t addr_type,
+                      std::string_view typed);
+    // The status once every token is recorded, the last step on `last`.
+    void finish(const tree_view &view, node_id last, std::size_t tokens);
     void clear_info();
 
     match_status status_ = match_status::empty;

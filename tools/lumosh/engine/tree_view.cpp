@@ -34,11 +34,11 @@ bool starts_with_folded(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && compare_folded(text.substr(0, prefix.size()), prefix) == 0;
 }
 
-tree_view::tree_view(std::span<const array_tree_node> image, int root) : image_(image)
+tree_view::tree_view(std::span<const array_tree_node> image, node_id root) : image_(image)
 {
     if (image_.size() > LUMO_TREE_MAX_NODES)
         image_ = image_.first(LUMO_TREE_MAX_NODES);
-    root_ = (root >= 0 && static_cast<std::size_t>(root) < image_.size()) ? static_cast<node_id>(root) : 0;
+    root_ = root < image_.size() ? root : 0;
 
     const std::size_t count = image_.size();
     token_length_.resize(count);

@@ -12,6 +12,8 @@
 // are left out, and every text field is read no further than its size.
 #pragma once
 
+#include "engine/node_id.hpp"
+
 #include <lumoboot.h>
 
 #include <cstddef>
@@ -22,8 +24,6 @@
 #include <vector>
 
 namespace lumosh {
-
-using node_id = std::uint16_t;
 
 // The text of a fixed-size field, up to its terminator or its end.
 template <std::size_t N>
@@ -46,9 +46,11 @@ class tree_view {
 public:
     // An empty view: no nodes, every question answers "nothing".
     tree_view() = default;
-    tree_view(std::span<const array_tree_node> image, int root);
+    tree_view(std::span<const array_tree_node> image, node_id root);
 
     std::size_t size() const { return image_.size(); }
+    // The whole image, for the library's calls that take it (the dump).
+    std::span<const array_tree_node> image() const { return image_; }
     node_id root() const { return root_; }
     bool contains(std::size_t n) const { return n < image_.size(); }
     const array_tree_node &node(node_id n) const { return image_[n]; }

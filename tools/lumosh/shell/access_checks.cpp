@@ -80,11 +80,12 @@ bool node_permitted(const array_tree_node &node, std::uint32_t user_perms)
     return !any;
 }
 
-std::string access_refusal(const shell_state &s, const std::vector<int> &path, const pinfo &info)
+std::string access_refusal(const shell_state &s, const tree_view &view, const matched_line &line)
 {
-    for (int n : path)
-        if (!node_permitted(s.tree.nodes[static_cast<std::size_t>(n)], s.user.perms))
+    for (const match_step &step : line.path())
+        if (!node_permitted(view.node(step.node), s.user.perms))
             return "Permission denied: user " + s.user.name + " may not use this command";
+    const pinfo &info = line.info();
     for (unsigned i = 0; i < info.num_args && i < LUMO_PINFO_MAX_ARGS; ++i) {
         const pinfo_arg *arg = info.args[i];
         if (!arg || !arg->value)

@@ -3,12 +3,13 @@
 // of every node on the command's path, and every VSAN and interface argument.
 #pragma once
 
+#include "engine/matcher.hpp"
+#include "engine/tree_view.hpp"
 #include "shell/shell_state.hpp"
 
 #include <lumoboot.h>
 
 #include <string>
-#include <vector>
 
 namespace lumosh {
 
@@ -16,8 +17,9 @@ namespace lumosh {
 // names none (open to everyone).
 bool node_permitted(const array_tree_node &node, std::uint32_t user_perms);
 
-// The refusal for a command whose path is `path` and whose arguments are in
-// `info`: one line without the leading "% ", or empty when the user may run it.
-std::string access_refusal(const shell_state &state, const std::vector<int> &path, const pinfo &info);
+// The refusal for the matched command `line` (its path and the arguments
+// of its pinfo record): one line without the leading "% ", or empty when the
+// user may run it.
+std::string access_refusal(const shell_state &state, const tree_view &view, const matched_line &line);
 
 } // namespace lumosh

@@ -3,9 +3,9 @@
 #include "shell/handlers.hpp"
 
 #include "common/config_reading.hpp"
-#include "input/line_reader.hpp"
 #include "common/printable.hpp"
 #include "common/stdout_capture.hpp"
+#include "input/line_reader.hpp"
 
 #include <strings.h>
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #ifndef LUMOSH_VERSION
 #define LUMOSH_VERSION "unknown"
@@ -23,19 +24,12 @@ namespace lumosh {
 namespace {
 
 // The value of the first argument of type `type`, or null.
-const void *argument(const command_call &call, std::uint32_t type)
+const void *argument(const matched_line &line, std::uint32_t type)
 {
-    for (unsigned i = 0; call.info && i < call.info->num_args && i < LUMO_PINFO_MAX_ARGS; ++i)
-        if (call.info->args[i] && call.info->args[i]->type == type)
-            return call.info->args[i]->value;
-    return nullptr;
-}
-
-const char *text_argument(const command_call &call)
-{
-    for (std::uint32_t t : {TYPE_LINE, TYPE_STRING})
-        if (const void *v = argument(call, t))
-            return static_cast<const char *>(v);
+    const pinfo &info = line.info();
+    for (unsigned i = 0; i < info.num_args && i < LUMO_PINFO_MAX_ARGS; ++i)
+        if (info.args[i] && info.args[i]->type == type)
+            return info.args[i]->value;
     return nullptr;
 }
 
@@ -76,7 +70,7 @@ int show_running_diff(shell_state &s, const command_call &call)
         refuse("No configuration: start lumosh with --config FILE");
         return 1;
     }
-    const char *path = text_argument(call);
+    const char *path = text_argument(call.line);
     std::string other, error;
     if (!path || !lumo::tools::read_config_text(path, other, error)) {
         refuse(lumo::tools::printable(path ? path : "") + ": " + error);
@@ -111,21 +105,30 @@ int show_users(shell_state &s, const command_call &)
                            s.session_id.c_str(), s.vty_id.c_str()) < 0;
 }
 
-int show_tree(shell_state &s, const command_call &call)
+// The first node of that name; a name longer than the field is compared by
+// as much of it as the field holds.
+std::optional<node_id> node_named(const tree_view &view, std::string_view name)
 {
-    int node = s.tree.root;
-    if (const char *name = text_argument(call)) {
-        node = -1;
-        for (std::size_t i = 0; i < s.tree.nodes.size() && node < 0; ++i)
-            if (::strncmp(s.tree.nodes[i].NodeName, name, sizeof s.tree.nodes[i].NodeName) == 0)
-                node = static_cast<int>(i);
-        if (node < 0) {
+    name = name.substr(0, sizeof(array_tree_node::NodeName));
+    for (std::size_t i = 0; i < view.size(); ++i)
+        if (view.name(static_cast<node_id>(i)) == name)
+            return static_cast<node_id>(i);
+    return std::nullopt;
+}
+
+int show_tree(shell_state &, const command_call &call)
+{
+    node_id node = call.view.root();
+    if (const char *name = text_argument(call.line)) {
+        const std::optional<node_id> named = node_named(call.view, name);
+        if (!named) {
             refuse("No node named '" + lumo::tools::printable(name) + "'");
             return 1;
         }
+        node = *named;
     }
     std::string dump;
-    if (!printed_by([&] { display_array_tree(s.tree.nodes.data(), node, 0); }, dump))
+    if (!printed_by([&] { display_array_tree(call.view.image().data(), node, 0); }, dump))
         return 1;
     return lumo_buf_printf("%s", dump.c_str()) < 0;
 }
@@ -141,17 +144,17 @@ int show_debugging(shell_state &, const command_call &)
 }
 
 // The node of a debug keyword carries its flag bits as its token id.
-int debug_flag(shell_state &s, const command_call &call)
+int debug_flag(shell_state &, const command_call &call)
 {
-    const auto bits = static_cast<std::uint32_t>(lumo_get_be32(s.tree.nodes[static_cast<std::size_t>(call.node)].token_id));
+    const auto bits = static_cast<std::uint32_t>(call.view.token_id(call.line.last_node()));
     const std::uint32_t now = lumo_lib_debug_filter_get();
-    lumo_lib_debug_filter_set(call.info && call.info->no_flag ? now & ~bits : now | bits);
+    lumo_lib_debug_filter_set(call.line.no_flag() ? now & ~bits : now | bits);
     return 0;
 }
 
 int send_notice(shell_state &s, const command_call &call)
 {
-    const char *text = text_argument(call);
+    const char *text = text_argument(call.line);
     const std::string notice = "\r\n*** Notice from " + s.user.name + ": " + (text ? text : "") + "\r\n";
     unsigned reached = 0;
     const std::vector<std::string> terminals = notice_terminals();
@@ -190,30 +193,6 @@ int write_erase(shell_state &s, const command_call &)
     return lumo_buf_printf("Configuration erased\n") < 0;
 }
 
-int mode_exit(shell_state &s, const command_call &)
-{
-    if (s.modes.size() > 1)
-        s.modes.pop_back();
-    else
-        s.quit = true;
-    return 0;
-}
-
-int mode_end(shell_state &s, const command_call &)
-{
-    s.modes.resize(1);
-    return 0;
-}
-
-int mode_do(shell_state &s, const command_call &call)
-{
-    const char *line = text_argument(call);
-    return s.run_at_top ? s.run_at_top(line ? line : "") : 1;
-}
-
-// Entering a mode is the shell's own work; these only name it.
-int enter_mode(shell_state &, const command_call &) { return 0; }
-
 struct named_handler {
     std::string_view name;
     handler fn;
@@ -231,15 +210,17 @@ constexpr named_handler handler_table[] = {
     {"debug_flag", debug_flag},
     {"send_notice", send_notice},
     {"write_erase", write_erase},
-    {"mode_exit", mode_exit},
-    {"mode_end", mode_end},
-    {"mode_do", mode_do},
-    {"config_mode", enter_mode},
-    {"vsan_db_mode", enter_mode},
-    {"zone_config", enter_mode},
 };
 
 } // namespace
+
+const char *text_argument(const matched_line &line)
+{
+    for (std::uint32_t t : {TYPE_LINE, TYPE_STRING})
+        if (const void *v = argument(line, t))
+            return static_cast<const char *>(v);
+    return nullptr;
+}
 
 handler find_handler(std::string_view func_id)
 {

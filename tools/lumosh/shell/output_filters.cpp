@@ -2,6 +2,10 @@
 // The filters after '|', run on the whole captured output of a command.
 #include "shell/output_filters.hpp"
 
+#include "common/stdout_capture.hpp"
+
+#include <lumoboot.h>
+
 #include <regex.h>
 
 #include <string_view>
@@ -67,13 +71,17 @@ filter_kind filter_by_name(const std::string &name)
     return filter_kind::none;
 }
 
-filter_result apply_filter(const output_filter &filter, const std::string &output)
+filter_result apply_filter(const output_filter &filter, const std::string &output, const std::string *previous)
 {
     filter_result r;
     switch (filter.kind) {
     case filter_kind::none:
-    case filter_kind::diff:
         r.text = output;
+        return r;
+    case filter_kind::diff:
+        // The library prints the difference lines itself.
+        if (previous)
+            lumo::tools::capture_stdout([&] { lumo_diff(previous->c_str(), output.c_str()); }, r.text, r.error);
         return r;
     case filter_kind::count: {
         unsigned long lines = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The filters after '|': they run on the whole captured output of a command.
+// The filters after '|': they run on the whole captured output of a command
+// (diff on that and the command's previous output).
 #pragma once
 
 #include <string>
@@ -22,9 +23,11 @@ struct filter_result {
     std::string error; // a bad pattern: one line, and nothing is printed
 };
 
-// Applies include, exclude, begin or count to `output` (lines end with a
-// newline; a last line without one counts too). diff and none return the
-// output unchanged: the caller compares it with the library's diff.
-filter_result apply_filter(const output_filter &filter, const std::string &output);
+// Applies the filter to `output` (lines end with a newline; a last line
+// without one counts too): include, exclude, begin or count; diff shows the
+// library's difference lines from `previous`, the command's output the last
+// time it ran (null: it has not run, and nothing is shown); none returns the
+// output unchanged.
+filter_result apply_filter(const output_filter &filter, const std::string &output, const std::string *previous);
 
 } // namespace lumosh

@@ -2,18 +2,19 @@
 // One lumosh session: lines run against the tree, and the editor's '?' and TAB answered.
 #include "shell/shell.hpp"
 
+#include "engine/help.hpp"
+#include "engine/tokenizer.hpp"
 #include "shell/access_checks.hpp"
 #include "shell/handlers.hpp"
-#include "engine/help.hpp"
 #include "shell/output_filters.hpp"
-#include "engine/tokenizer.hpp"
 
+#include "common/printable.hpp"
 #include "support/heap_text.hpp"
 
 #include <lumoboot.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 namespace lumosh {
 
@@ -25,30 +26,18 @@ constexpr std::uint32_t argument_dump_bit = 0x2;
 
 constexpr const char invalid_input[] = "% Invalid input detected at '^' marker.";
 
-// Output capture around one handler; nested runs (do LINE) keep the outer
-// capture's text and pick it up again afterwards.
+// Output capture around one handler: what it prints through lumo_buf_printf
+// is collected, for the filter to work on.
 class capture_scope {
 public:
     capture_scope()
     {
-        if (lumo_is_redir2buf()) {
-            outer_len_ = lumo_get_buf_len();
-            outer_ = lumo_get_buf();
-            nested_ = true;
-        }
         lumo_reset_redir2buf();
         lumo_set_redir2buf();
     }
     capture_scope(const capture_scope &) = delete;
     capture_scope &operator=(const capture_scope &) = delete;
-    ~capture_scope()
-    {
-        take();
-        if (nested_) {
-            lumo_set_buf(outer_, outer_len_);
-            lumo_set_redir2buf();
-        }
-    }
+    ~capture_scope() { take(); }
     // The text captured so far; capture is off afterwards.
     std::string take()
     {
@@ -57,12 +46,24 @@ public:
         lumo_reset_redir2buf();
         return text;
     }
-
-private:
-    char *outer_ = nullptr;
-    int outer_len_ = 0;
-    bool nested_ = false;
 };
+
+// The mode command a Func_ID names; none for every other.
+mode_command mode_command_of(std::string_view func_id)
+{
+    static constexpr struct {
+        std::string_view func_id;
+        mode_command command;
+    } commands[] = {
+        {"mode_exit", mode_command::exit},     {"mode_end", mode_command::end},
+        {"mode_do", mode_command::run_at_top}, {"config_mode", mode_command::enter},
+        {"vsan_db_mode", mode_command::enter}, {"zone_config", mode_command::enter},
+    };
+    for (const auto &c : commands)
+        if (c.func_id == func_id)
+            return c.command;
+    return mode_command::none;
+}
 
 std::size_t columns(std::string_view text)
 {
@@ -70,15 +71,6 @@ std::size_t columns(std::string_view text)
     for (unsigned char c : text)
         n += (c & 0xC0u) != 0x80u; // UTF-8 continuation bytes take no column
     return n;
-}
-
-// The line as it may be shown back: control bytes would act on the terminal.
-std::string printable(std::string_view line)
-{
-    std::string out;
-    for (unsigned char c : line)
-        out.push_back(c == '\t' || (c >= 0x20 && c != 0x7f) ? static_cast<char>(c) : '?');
-    return out;
 }
 
 // A caret under byte `offset` of `line`, shown `indent` columns in.
@@ -138,6 +130,46 @@ std::string help_listing(const std::vector<help_entry> &entries)
     return out;
 }
 
+// The filter after the "|" node of the matched path, if there is one; the
+// line is cut before the "|", to the command's own words.
+output_filter take_filter(const tree_view &view, matched_line &m)
+{
+    const auto &path = m.path();
+    output_filter filter;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (view.is_parameter(path[i].node) || view.token(path[i].node) != "|")
+            continue;
+        if (i + 1 < path.size())
+            filter.kind = filter_by_name(std::string(view.token(path[i + 1].node)));
+        if (i + 2 < path.size() && path[i + 2].value >= 0)
+            filter.pattern = m.value(static_cast<std::size_t>(path[i + 2].value)).text;
+        m.cut_before(view, i);
+        break;
+    }
+    return filter;
+}
+
+// The mode node the line enters, if any, and the prompt of the deepest mode
+// node on its path that gives one (none: the mode keeps the present prompt).
+struct mode_entry {
+    std::optional<node_id> node;
+    std::optional<std::string> prompt;
+};
+
+mode_entry entered_mode(const tree_view &view, const matched_line &m)
+{
+    mode_entry entry;
+    entry.node = m.submode_node(view);
+    if (!entry.node)
+        return entry;
+    for (auto s = m.path().rbegin(); s != m.path().rend(); ++s)
+        if (view.is_submode(s->node) && !view.submode_prompt(s->node).empty()) {
+            entry.prompt = std::string(view.submode_prompt(s->node));
+            break;
+        }
+    return entry;
+}
+
 void message(const char *text)
 {
     std::fflush(stdout);
@@ -162,10 +194,20 @@ shell::shell(shell_state &state)
 void shell::caret_error(const std::string &line, std::size_t offset, const char *text)
 {
     std::fflush(stdout);
-    if (!state_.interactive)
-        std::fprintf(stderr, "%s\n", printable(line).c_str());
-    const std::size_t indent = state_.interactive ? columns(prompt()) : 0; // the line stands after the prompt
-    std::fprintf(stderr, "%s\n%s\n", caret_line(indent, line, offset).c_str(), text);
+    std::string caret;
+    if (state_.interactive) {
+        // The line stands after the prompt, as the person typed it.
+        caret = caret_line(columns(prompt()), line, offset);
+    } else {
+        // Shown back with its control characters escaped (its tabs kept),
+        // the caret under the same word of what is shown.
+        using lumo::tools::printable;
+        const std::string shown = printable(line, lumo::tools::tabs::kept);
+        std::fprintf(stderr, "%s\n", shown.c_str());
+        const std::size_t at = printable(std::string_view(line).substr(0, offset), lumo::tools::tabs::kept).size();
+        caret = caret_line(0, shown, at);
+    }
+    std::fprintf(stderr, "%s\n%s\n", caret.c_str(), text);
 }
 
 int shell::report(const std::string &line, std::span<const token> tokens, const matched_line &m)
@@ -203,13 +245,13 @@ int shell::run_line(const std::string &line)
         return -1;
 
     const std::size_t level = state_.modes.size() - 1;
-    match(view_, static_cast<node_id>(state_.modes[level].node), line, tokens, current_);
+    match(view_, state_.modes[level].node, line, tokens, current_);
     if (current_.status() == match_status::complete)
         return serve(line, tokens, current_);
     // A command of an enclosing mode (not the top one) leaves the sub-modes
     // below it, as such shells do.
     for (std::size_t up = level; up-- > 1;) {
-        match(view_, static_cast<node_id>(state_.modes[up].node), line, tokens, parent_);
+        match(view_, state_.modes[up].node, line, tokens, parent_);
         if (parent_.status() == match_status::complete) {
             state_.modes.resize(up + 1);
             return serve(line, tokens, parent_);
@@ -218,51 +260,32 @@ int shell::run_line(const std::string &line)
     return report(line, tokens, current_);
 }
 
-int shell::serve(const std::string &line, std::span<const token> tokens, matched_line &whole)
+int shell::serve(const std::string &line, std::span<const token> tokens, matched_line &m)
 {
-    // The filter is what follows the "|" node of the matched path.
-    const auto &path = whole.path();
-    output_filter filter;
-    matched_line *cmd = &whole;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (view_.is_parameter(path[i].node) || view_.token(path[i].node) != "|")
-            continue;
-        if (i + 1 < path.size())
-            filter.kind = filter_by_name(std::string(view_.token(path[i + 1].node)));
-        if (i + 2 < path.size() && path[i + 2].value >= 0)
-            filter.pattern = whole.value(static_cast<std::size_t>(path[i + 2].value)).text;
-        match(view_, whole.start(), line, tokens.first(path[i].token), command_);
-        if (command_.status() != match_status::complete)
-            return report(line, tokens, command_);
-        cmd = &command_;
-        break;
-    }
-
+    const output_filter filter = take_filter(view_, m);
+    if (m.status() != match_status::complete)
+        return report(line, tokens, m);
     const command_context context{state_.user.name, state_.session_id, state_.vty_id, 1};
-    if (cmd->fill_pinfo(view_, context) != 0)
-        return report(line, tokens, *cmd);
-    cmd->info().user_perms_mask = state_.user.perms;
-    command_call call;
-    call.node = cmd->last_node();
-    for (const match_step &s : cmd->path())
-        call.path.push_back(s.node);
-    call.info = &cmd->info();
-    call.text = cmd->command_text();
+    if (m.fill_pinfo(view_, context) != 0)
+        return report(line, tokens, m);
+    m.info().user_perms_mask = state_.user.perms;
 
-    const std::string refusal = access_refusal(state_, call.path, cmd->info());
+    const std::string refusal = access_refusal(state_, view_, m);
     if (!refusal.empty()) {
         message(("% " + refusal).c_str());
         return 1;
     }
     if (lumo_lib_debug_filter_get() & argument_dump_bit) {
         std::fflush(stdout);
-        print_pinfo(&cmd->info());
+        print_pinfo(&m.info());
     }
 
-    const std::optional<node_id> serving = cmd->serving_node(view_);
-    const std::optional<node_id> submode = cmd->submode_node(view_);
-    handler fn = serving ? find_handler(view_.func_id(*serving)) : nullptr;
-    if (!fn && (serving || !submode)) {
+    const std::optional<node_id> serving = m.serving_node(view_);
+    const std::string_view func_id = serving ? view_.func_id(*serving) : std::string_view();
+    const mode_command mode = mode_command_of(func_id);
+    const handler fn = mode == mode_command::none && serving ? find_handler(func_id) : nullptr;
+    const mode_entry entry = entered_mode(view_, m);
+    if (mode == mode_command::none && !fn && (serving || !entry.node)) {
         // Nothing here serves the command: the standard message of a
         // serving process that cannot be reached.
         std::fflush(stdout);
@@ -270,45 +293,70 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
         return 1;
     }
 
+    // Known before the command runs: "do" runs its line in this one's storage.
+    const std::string text = m.command_text();
     int status = 0;
     std::string output;
-    if (fn) {
+    if (mode != mode_command::none) {
+        status = run_mode_command(mode, m) == 0 ? 0 : 1;
+    } else if (fn) {
         capture_scope capture;
-        status = fn(state_, call) == 0 ? 0 : 1;
+        status = fn(state_, {view_, m}) == 0 ? 0 : 1;
         output = capture.take();
     }
 
-    if (filter.kind == filter_kind::diff) {
-        const auto previous = state_.previous_output.find(call.text);
-        std::fflush(stdout);
-        if (previous != state_.previous_output.end())
-            lumo_diff(previous->second.c_str(), output.c_str());
-    } else {
-        const filter_result shown = apply_filter(filter, output);
-        if (!shown.error.empty()) {
-            message(("% " + shown.error).c_str());
-            return 1;
-        }
-        std::fwrite(shown.text.data(), 1, shown.text.size(), stdout);
+    const auto previous = state_.previous_output.find(text);
+    const filter_result shown =
+        apply_filter(filter, output, previous != state_.previous_output.end() ? &previous->second : nullptr);
+    if (!shown.error.empty()) {
+        message(("% " + shown.error).c_str());
+        return 1;
     }
+    std::fwrite(shown.text.data(), 1, shown.text.size(), stdout);
     std::fflush(stdout);
-    state_.previous_output[call.text] = std::move(output);
+    state_.previous_output[text] = std::move(output);
 
-    if (status == 0 && submode) {
-        std::string prompt = state_.modes.back().prompt;
-        for (auto s = cmd->path().rbegin(); s != cmd->path().rend(); ++s)
-            if (view_.is_submode(s->node) && !view_.submode_prompt(s->node).empty()) {
-                prompt = std::string(view_.submode_prompt(s->node));
-                break;
-            }
-        state_.modes.push_back({*submode, prompt});
-    }
+    if (status == 0 && entry.node)
+        state_.modes.push_back({*entry.node, entry.prompt ? *entry.prompt : state_.modes.back().prompt});
     return status;
+}
+
+int shell::run_mode_command(mode_command command, const matched_line &m)
+{
+    switch (command) {
+    case mode_command::exit:
+        if (state_.modes.size() > 1)
+            state_.modes.pop_back();
+        else
+            state_.quit = true;
+        return 0;
+    case mode_command::end:
+        state_.modes.resize(1);
+        return 0;
+    case mode_command::run_at_top: {
+        const char *line = text_argument(m);
+        return run_at_top(line ? line : "");
+    }
+    case mode_command::enter: // the mode is entered once the line is served
+    case mode_command::none:
+        break;
+    }
+    return 0;
+}
+
+int shell::run_at_top(const std::string &line)
+{
+    // "do LINE": the line runs at the top, and the mode stays as it was.
+    std::vector<mode_level> saved = state_.modes;
+    state_.modes.resize(1);
+    const int status = run_line(line);
+    state_.modes = std::move(saved);
+    return status < 0 ? 0 : status;
 }
 
 std::string shell::help(const std::string &before_cursor)
 {
-    const node_id start = static_cast<node_id>(state_.modes.back().node);
+    const node_id start = state_.modes.back().node;
     const help_result r = ::lumosh::help(view_, start, before_cursor);
     if (r.status != match_status::invalid && r.status != match_status::ambiguous)
         return help_listing(r.entries);
@@ -319,7 +367,7 @@ std::string shell::help(const std::string &before_cursor)
 int shell::help_line(const std::string &line, std::size_t mark)
 {
     const std::string before = line.substr(0, mark);
-    const node_id start = static_cast<node_id>(state_.modes.back().node);
+    const node_id start = state_.modes.back().node;
     const help_result r = ::lumosh::help(view_, start, before);
     if (r.status != match_status::invalid && r.status != match_status::ambiguous) {
         const std::string listing = help_listing(r.entries);
@@ -334,7 +382,7 @@ int shell::help_line(const std::string &line, std::size_t mark)
 
 editing_hooks::completion shell::complete(const std::string &before_cursor)
 {
-    const node_id start = static_cast<node_id>(state_.modes.back().node);
+    const node_id start = state_.modes.back().node;
     const completion_result r = ::lumosh::complete(view_, start, before_cursor);
     editing_hooks::completion c;
     if (r.changed) {

@@ -3,14 +3,18 @@
 // filters, modes) and answers the line editor's '?' and TAB.
 #pragma once
 
-#include "input/line_reader.hpp"
 #include "engine/matcher.hpp"
-#include "shell/shell_state.hpp"
 #include "engine/tree_view.hpp"
+#include "input/line_reader.hpp"
+#include "shell/shell_state.hpp"
 
 #include <string>
 
 namespace lumosh {
+
+// The commands that move the session between modes, which the shell serves
+// itself, found by the Func_ID of their node as handlers are.
+enum class mode_command { none, exit, end, run_at_top, enter };
 
 class shell {
 public:
@@ -32,7 +36,12 @@ public:
     std::string prompt() const { return prompt_of(state_); }
 
 private:
+    // Serves a complete line: its filter taken off, access checked, the
+    // handler or the mode command run, the output filtered.
     int serve(const std::string &line, std::span<const token> tokens, matched_line &m);
+    int run_mode_command(mode_command command, const matched_line &m);
+    // "do LINE": runs `line` at the top level and returns to the present mode.
+    int run_at_top(const std::string &line);
     int help_line(const std::string &line, std::size_t mark);
     int report(const std::string &line, std::span<const token> tokens, const matched_line &m);
     void caret_error(const std::string &line, std::size_t offset, const char *message);
@@ -41,7 +50,6 @@ private:
     tree_view view_;
     matched_line current_; // the line matched in the present mode
     matched_line parent_;  // the line matched in an enclosing mode
-    matched_line command_; // the words before a filter
 };
 
 } // namespace lumosh

@@ -8,7 +8,6 @@
 #include <lumoboot.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +24,7 @@ struct user_context {
 // One level of the mode stack: the node whose children are the mode's
 // commands, and the prompt it shows.
 struct mode_level {
-    int node = 0;
+    node_id node = 0;
     std::string prompt; // "" at the top: "switch# "
 };
 
@@ -41,8 +40,6 @@ struct shell_state {
     std::string vty_id;
     bool interactive = false; // lines come from a terminal
     bool quit = false;        // exit at the top ends the session
-    // Runs a line at the top level, in the present mode (for "do LINE").
-    std::function<int(const std::string &)> run_at_top;
 };
 
 // The prompt of the present mode: "switch# " or "switch(config)# ".

@@ -33,7 +33,7 @@ std::unique_ptr<array_tree_node[]> room_for(std::size_t bytes)
 }
 
 // Checks `size` bytes of `out.storage` and prepares them in place.
-bool prepare_in_place(std::size_t size, int root, loaded_tree &out, std::string &error)
+bool prepare_in_place(std::size_t size, node_id root, loaded_tree &out, std::string &error)
 {
     lumo_image_fault fault{};
     if (lumo_tree_image_check(out.storage.get(), size, root, &fault) != 0) {
@@ -47,7 +47,7 @@ bool prepare_in_place(std::size_t size, int root, loaded_tree &out, std::string 
     // The check has ruled out paths deeper than the walk allows, so the walk
     // cannot end the process here.
     ntoh_array_tree(out.nodes.data(), root, 0);
-    lumo_parse_tree_root_set(&out.nodes[static_cast<std::size_t>(root)]);
+    lumo_parse_tree_root_set(&out.nodes[root]);
     return true;
 }
 
@@ -92,7 +92,7 @@ default_tree_source system_default_tree()
     return {std::string(lumo::paths::par_dir) + "/default/main_tree.par", lumo_default_parse_tree_unzip};
 }
 
-bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &out, std::string &error)
+bool prepare_tree(const void *image, std::size_t size, node_id root, loaded_tree &out, std::string &error)
 {
     out.storage = room_for(size);
     if (size > 0)
@@ -100,7 +100,7 @@ bool prepare_tree(const void *image, std::size_t size, int root, loaded_tree &ou
     return prepare_in_place(size, root, out, error);
 }
 
-bool load_tree(const std::string &path, int root, loaded_tree &out, std::string &error)
+bool load_tree(const std::string &path, node_id root, loaded_tree &out, std::string &error)
 {
     out.path = path;
     std::size_t size = 0;
@@ -116,7 +116,7 @@ bool load_tree(const std::string &path, int root, loaded_tree &out, std::string 
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);
 }
 
-bool load_default_tree(const default_tree_source &source, int root, loaded_tree &out, std::string &error)
+bool load_default_tree(const default_tree_source &source, node_id root, loaded_tree &out, std::string &error)
 {
     if (!exists(source.path) && source.restore && exists(source.path + ".gz"))
         (void)source.restore(); // its failure shows as the file still missing
