@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // lumosh: a command shell on a tree image, served by liblumoboot.
-#include "common/config_reading.hpp"
-#include "common/files.hpp"
 #include "input/line_reader.hpp"
 #include "shell/options.hpp"
-#include "common/printable.hpp"
 #include "shell/shell.hpp"
-#include "common/standard_output.hpp"
 #include "shell/tree_loading.hpp"
+
+#include "common/config_reading.hpp"
+#include "common/exit_status.hpp"
+#include "common/files.hpp"
+#include "common/printable.hpp"
+#include "common/standard_output.hpp"
 #include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
@@ -33,7 +35,7 @@ namespace {
 int trouble(const std::string &text)
 {
     std::fprintf(stderr, "lumosh: %s\n", lumo::tools::printable(text).c_str());
-    return 2;
+    return lumo::tools::exit_trouble;
 }
 
 // Output that could not be written is trouble, whatever the commands said.
@@ -58,12 +60,12 @@ int run(int argc, char **argv)
     const lumosh::options &opts = parsed.opts;
     if (opts.help) {
         std::fputs(lumosh::usage_text, stdout);
-        return finish_standard_output(0);
+        return finish_standard_output(lumo::tools::exit_ok);
     }
     if (opts.version) {
         std::printf("lumosh %s\nline editing: %s\n", LUMOSH_VERSION,
                     lumosh::line_editing_built_in() ? "built in (libedit)" : "not built in: lines are read plainly");
-        return finish_standard_output(0);
+        return finish_standard_output(lumo::tools::exit_ok);
     }
 
     lumosh::shell_state state;
@@ -121,7 +123,7 @@ int run(int argc, char **argv)
     if (!reader)
         reader = lumosh::stdin_reader();
 
-    int status = 0;
+    int status = lumo::tools::exit_ok; // no command: none refused
     std::string line;
     for (;;) {
         if (state.quit)

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The command line of lumosh.
+// The command line of lumosh, read with getopt_long as lumotool reads its own.
 #include "shell/options.hpp"
 
-#include <charconv>
-#include <cstring>
-#include <string_view>
+#include "common/options.hpp"
 
 namespace lumosh {
 
@@ -30,20 +28,62 @@ const char usage_text[] =
     "  --help            show this help and exit\n"
     "  --version         show the version and whether line editing is built in\n"
     "\n"
+    "Long options may be cut short while unambiguous (--vers) and take their\n"
+    "value as --tree FILE or --tree=FILE; '--' ends the options.\n"
+    "\n"
     "Exit status: that of the last command: 0 served, 1 refused or failed;\n"
     "2 trouble: the shell could not start, read its commands or write its output.\n";
 
 namespace {
 
-bool parse_number(std::string_view text, long long lo, long long hi, long long &out)
+// The long options without a letter of their own.
+enum : int { opt_tree = 256, opt_root, opt_user, opt_vsans, opt_perms, opt_config, opt_version };
+
+const option longopts[] = {
+    {"tree", required_argument, nullptr, opt_tree},   {"root", required_argument, nullptr, opt_root},
+    {"user", required_argument, nullptr, opt_user},   {"vsans", required_argument, nullptr, opt_vsans},
+    {"perms", required_argument, nullptr, opt_perms}, {"config", required_argument, nullptr, opt_config},
+    {"help", no_argument, nullptr, 'h'},              {"version", no_argument, nullptr, opt_version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Takes the value of option `c`; false with `error` set when it is not one.
+bool take_value(int c, const std::string &value, options &o, std::string &error)
 {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
+    switch (c) {
+    case opt_tree:
+        if (value.empty()) {
+            error = "--tree needs a file name";
+            return false;
+        }
+        o.tree_path = value;
+        return true;
+    case opt_root:
+        if (!lumo::tools::number_option(value.c_str(), o.root)) {
+            error = "--root takes a node number from 0 to 65535, not '" + value + "'";
+            return false;
+        }
+        return true;
+    case opt_user:
+        o.user = value;
+        return true;
+    case opt_vsans:
+        o.vsans = value;
+        o.vsans_given = true;
+        return true;
+    case opt_perms:
+        if (!lumo::tools::number_option(value.c_str(), o.perms)) {
+            error = "--perms takes a number from 0 to 0xffffffff, not '" + value + "'";
+            return false;
+        }
+        return true;
+    case opt_config:
+        o.config_path = value;
+        return true;
+    default: // 'c'
+        o.lines.push_back(value);
+        return true;
     }
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && out >= lo && out <= hi;
 }
 
 } // namespace
@@ -52,82 +92,26 @@ parsed_options parse_options(int argc, char **argv)
 {
     parsed_options r;
     options &o = r.opts;
-    bool only_operands = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (o.script_given) {
-                r.error = "more than one SCRIPT: '" + o.script + "' and '" + std::string(arg) + "'";
-                return r;
-            }
-            o.script = std::string(arg);
-            o.script_given = true;
-            continue;
-        }
-        if (arg == "--") {
-            only_operands = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            o.version = true;
-            continue;
-        }
-        // The options with a value take it as the next word or after '='.
-        std::string name(arg), value;
-        bool has_value = false;
-        if (const auto eq = arg.find('='); eq != std::string_view::npos && arg.substr(0, 2) == "--") {
-            name = std::string(arg.substr(0, eq));
-            value = std::string(arg.substr(eq + 1));
-            has_value = true;
-        }
-        static const char *const with_value[] = {"--tree", "--root", "--user", "--vsans", "--perms", "--config", "-c"};
-        bool known = false;
-        for (const char *w : with_value)
-            known = known || name == w;
-        if (!known) {
-            r.error = "unknown option '" + std::string(arg) + "'";
+    lumo::tools::restart_options();
+    for (int c; (c = getopt_long(argc, argv, ":hc:", longopts, nullptr)) != -1;) {
+        if (c == '?' || c == ':') {
+            r.error = lumo::tools::option_fault(c, argv, longopts, lumo::tools::option_names::quoted);
             return r;
         }
-        if (!has_value) {
-            if (i + 1 >= argc) {
-                r.error = "option '" + name + "' needs a value";
-                return r;
-            }
-            value = argv[++i];
+        if (c == 'h')
+            o.help = true;
+        else if (c == opt_version)
+            o.version = true;
+        else if (!take_value(c, optarg, o, r.error))
+            return r;
+    }
+    for (int i = optind; i < argc; ++i) {
+        if (o.script_given) {
+            r.error = "more than one SCRIPT: '" + o.script + "' and '" + argv[i] + "'";
+            return r;
         }
-        long long n = 0;
-        if (name == "--tree") {
-            if (value.empty()) {
-                r.error = "--tree needs a file name";
-                return r;
-            }
-            o.tree_path = value;
-        } else if (name == "--root") {
-            if (!parse_number(value, 0, 65535, n)) {
-                r.error = "--root takes a node number from 0 to 65535, not '" + value + "'";
-                return r;
-            }
-            o.root = static_cast<int>(n);
-        } else if (name == "--user") {
-            o.user = value;
-        } else if (name == "--vsans") {
-            o.vsans = value;
-            o.vsans_given = true;
-        } else if (name == "--perms") {
-            if (!parse_number(value, 0, 0xFFFFFFFFll, n)) {
-                r.error = "--perms takes a number from 0 to 0xffffffff, not '" + value + "'";
-                return r;
-            }
-            o.perms = static_cast<std::uint32_t>(n);
-        } else if (name == "--config") {
-            o.config_path = value;
-        } else {
-            o.lines.push_back(value);
-        }
+        o.script = argv[i];
+        o.script_given = true;
     }
     if (!o.lines.empty() && o.script_given)
         r.error = "give -c LINE or a SCRIPT, not both";

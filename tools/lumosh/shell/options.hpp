@@ -2,6 +2,8 @@
 // The command line of lumosh.
 #pragma once
 
+#include "engine/node_id.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@ namespace lumosh {
 
 struct options {
     std::string tree_path;      // empty: the default tree
-    int root = 0;
+    node_id root = 0;
     std::string user;           // empty: the login name
     std::string vsans;          // permitted VSANs; empty with vsans_given false: all
     bool vsans_given = false;
@@ -28,6 +30,9 @@ struct parsed_options {
     std::string error; // a usage fault, one line; empty when the line was sound
 };
 
+// Reads the options and operands: long options as --tree FILE or
+// --tree=FILE and cut short while unambiguous, options after the operand
+// too, "--" to end them.
 parsed_options parse_options(int argc, char **argv);
 
 extern const char usage_text[];
