@@ -154,11 +154,8 @@ void check_conversions(const std::string &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    lumo::fuzz::discard_stdout(); // strtrim's message on long texts
-    return 0;
-}
+// Standard output takes strtrim's message on long texts, which nothing compares.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::discarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
