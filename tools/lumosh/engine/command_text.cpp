@@ -42,12 +42,6 @@ void append_quoted(std::string &text, std::string_view value)
 
 } // namespace
 
-void append_keyword(std::string &text, std::string_view token)
-{
-    separate(text);
-    text.append(token);
-}
-
 void append_value(std::string &text, const type_row &type, std::string_view typed, const value_record &value)
 {
     separate(text);

@@ -13,8 +13,13 @@
 
 namespace lumosh {
 
-// Appends the keyword `token` to `text`.
-void append_keyword(std::string &text, std::string_view token);
+// Appends the keyword `token` to `text` (inline: most words are keywords).
+inline void append_keyword(std::string &text, std::string_view token)
+{
+    if (!text.empty())
+        text.push_back(' ');
+    text.append(token);
+}
 
 // Appends the value `typed` (for a type that takes the rest of the line: all
 // of it), which lexed as `value` of type `type`, to `text`.

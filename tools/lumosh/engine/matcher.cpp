@@ -3,8 +3,6 @@
 // matches, and recording the steps chosen.
 #include "engine/matcher.hpp"
 
-#include "engine/command_text.hpp"
-
 #include <algorithm>
 
 namespace lumosh {
@@ -157,12 +155,6 @@ std::optional<node_id> matched_line::submode_node(const tree_view &view) const
         if (view.is_submode(it->node))
             return it->node;
     return std::nullopt;
-}
-
-void matched_line::record_keyword(const tree_view &view, node_id node, std::size_t token)
-{
-    append_keyword(command_text_, view.token(node));
-    path_.push_back({.node = node, .token = token, .text_end = command_text_.size()});
 }
 
 void matched_line::record_value(node_id node, std::size_t token, int param, const type_row &type,

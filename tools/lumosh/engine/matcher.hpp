@@ -22,9 +22,10 @@
 // when that is one quoted token, its text), so it ends the match.
 #pragma once
 
-#include "engine/types/lexers.hpp"
+#include "engine/command_text.hpp"
 #include "engine/tokenizer.hpp"
 #include "engine/tree_view.hpp"
+#include "engine/types/lexers.hpp"
 #include "engine/types/value_record.hpp"
 
 #include <lumoboot.h>
@@ -118,9 +119,14 @@ private:
     friend void match(const tree_view &, node_id, std::string_view, std::span<const token>, matched_line &);
     friend void match_line(const tree_view &, node_id, std::string_view, matched_line &);
     void reset(node_id start);
-    // Recording what was chosen, step by step: a keyword; a parameter whose
-    // value (the last one stored) of type `type` was typed as `typed`.
-    void record_keyword(const tree_view &view, node_id node, std::size_t token);
+    // Recording what was chosen, step by step: a keyword (here, since most
+    // words are keywords); a parameter whose value (the last one stored) of
+    // type `type` was typed as `typed`.
+    void record_keyword(const tree_view &view, node_id node, std::size_t token)
+    {
+        append_keyword(command_text_, view.token(node));
+        path_.push_back({.node = node, .token = token, .text_end = command_text_.size()});
+    }
     void record_value(node_id node, std::size_t token, int param, const type_row &type, std::uint32_t addr_type,
                       std::string_view typed);
     // The status once every token is recorded, the last step on `last`.

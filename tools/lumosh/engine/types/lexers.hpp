@@ -13,7 +13,7 @@
 //   2. write its lexer (and, if its help form is made from the parameter,
 //      the function that makes it) in its family's file, or in a new file
 //      of this folder, which the build picks up; declare them in families.hpp;
-//   3. add its row to the table in type_table.cpp, in the order of the codes;
+//   3. add its row to the table in type_table.cpp;
 //   4. if the user's rights limit its values (as they do VSANs and
 //      interfaces), check them in shell/access_checks.cpp;
 //   5. give it cases in tests/tools/lumosh/engine/types/lexer_test.cpp.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The table of types: one row per type code, in the order of the codes.
+// The table of types: one row per type code.
 #include "engine/types/families.hpp"
 
-#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace lumosh {
@@ -46,20 +46,48 @@ constexpr type_row rows[] = {
     {TYPE_COMMUNITY,         lex_community,        {.fixed = "<N:M>"}},
 };
 
-constexpr bool by_code(const type_row &a, const type_row &b) { return a.code < b.code; }
-static_assert(std::is_sorted(std::begin(rows), std::end(rows), by_code), "rows go in the order of their codes");
-static_assert(std::adjacent_find(std::begin(rows), std::end(rows),
-                                 [](const type_row &a, const type_row &b) { return a.code == b.code; }) ==
-                  std::end(rows),
-              "one row per type code");
+// Every row has a place of its own in a small index, its code modulo a
+// divisor found here at compile time (the smallest that parts all the
+// codes): a lookup is a division by a constant and one comparison, as
+// cheap as the switch it replaces, for the matcher asks it for every
+// parameter it tries.
+constexpr std::uint8_t no_row = 0xff;
+constexpr std::uint32_t max_places = 1024;
+static_assert(std::size(rows) < no_row);
+
+constexpr std::uint32_t find_divisor()
+{
+    for (std::uint32_t divisor = std::size(rows); divisor <= max_places; ++divisor) {
+        bool taken[max_places] = {};
+        bool parted = true;
+        for (const type_row &r : rows) {
+            const std::uint32_t place = r.code % divisor;
+            parted = parted && !taken[place];
+            taken[place] = true;
+        }
+        if (parted)
+            return divisor;
+    }
+    return 0;
+}
+
+constexpr std::uint32_t divisor = find_divisor();
+static_assert(divisor != 0, "two rows with one code, or codes no small divisor parts: one row per type code");
+
+constexpr std::array<std::uint8_t, divisor> places = [] {
+    std::array<std::uint8_t, divisor> p{};
+    p.fill(no_row);
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        p[rows[i].code % divisor] = static_cast<std::uint8_t>(i);
+    return p;
+}();
 
 } // namespace
 
 const type_row *find_type(std::uint32_t code)
 {
-    const auto *at = std::lower_bound(std::begin(rows), std::end(rows), code,
-                                      [](const type_row &r, std::uint32_t c) { return r.code < c; });
-    return at != std::end(rows) && at->code == code ? at : nullptr;
+    const std::uint8_t at = places[code % divisor];
+    return at != no_row && rows[at].code == code ? &rows[at] : nullptr;
 }
 
 lex_result lex_value(const type_row &row, const param_fields &param, std::string_view text, value_record &out)
