@@ -6,6 +6,7 @@
 
 #include "common/config_reading.hpp"
 #include "common/files.hpp"
+
 #include "support/unique_fd.hpp"
 
 #include <csignal>

@@ -2,14 +2,15 @@
 // lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
 #include "colour.hpp"
 #include "commands.hpp"
-#include "common/config_reading.hpp"
 #include "config_text.hpp"
 #include "diff_lines.hpp"
-#include "common/files.hpp"
 #include "json_output.hpp"
+#include "zero_byte_scan.hpp"
+
+#include "common/config_reading.hpp"
+#include "common/files.hpp"
 #include "common/options.hpp"
 #include "common/stdout_capture.hpp"
-#include "zero_byte_scan.hpp"
 
 #include <lumoboot.h>
 

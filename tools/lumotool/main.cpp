@@ -2,6 +2,7 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
 #include "json_output.hpp"
+
 #include "common/options.hpp"
 #include "common/printable.hpp"
 #include "common/standard_output.hpp"

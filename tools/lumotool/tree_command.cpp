@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
-#include "common/files.hpp"
 #include "json_output.hpp"
+#include "tree_description.hpp"
+
+#include "common/files.hpp"
 #include "common/options.hpp"
 #include "common/printable.hpp"
-#include "tree_description.hpp"
+#include "common/record_fields.hpp"
 #include "common/type_names.hpp"
 
 #include <lumoboot.h>
@@ -291,8 +293,8 @@ int check_command(int argc, char **argv)
         json result = {{"file", args.path}, {"root", args.root}, {"valid", loaded}};
         if (!loaded) {
             result["fault"] = {{"node", fault.node < 0 ? json(nullptr) : json(fault.node)},
-                               {"field", std::string(fault.field, strnlen(fault.field, sizeof fault.field))},
-                               {"message", std::string(fault.message, strnlen(fault.message, sizeof fault.message))}};
+                               {"field", std::string(lumo::tools::field_view(fault.field))},
+                               {"message", std::string(lumo::tools::field_view(fault.message))}};
             print_json(result);
             return exit_trouble;
         }

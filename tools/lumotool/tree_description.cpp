@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The indented text description of a tree image and its build into nodes.
 #include "tree_description.hpp"
+
 #include "common/numbers.hpp"
 #include "common/type_names.hpp"
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
-#include "common/files.hpp"
 #include "json_output.hpp"
+
+#include "common/files.hpp"
 #include "common/numbers.hpp"
 #include "common/options.hpp"
 #include "common/printable.hpp"
+#include "common/record_fields.hpp"
 #include "common/vsan_list.hpp"
 
 #include "support/heap_text.hpp"
@@ -87,11 +89,11 @@ bool single_operand(int argc, char **argv, const char *usage, const char *what, 
     return true;
 }
 
-// A fixed-size text field of a record, up to its terminator or its end.
+// A fixed-size text field of a record, as a string of its own.
 template <std::size_t N>
 std::string field_text(const char (&field)[N])
 {
-    return std::string(field, strnlen(field, N));
+    return std::string(lumo::tools::field_view(field));
 }
 
 #ifdef LUMOTOOL_HAVE_JSON

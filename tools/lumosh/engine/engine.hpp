@@ -5,9 +5,9 @@
 #pragma once
 
 #include "engine/help.hpp"
-#include "engine/types/interface_kinds.hpp"
-#include "engine/types/lexers.hpp"
 #include "engine/matcher.hpp"
 #include "engine/tokenizer.hpp"
 #include "engine/tree_view.hpp"
+#include "engine/types/interface_kinds.hpp"
+#include "engine/types/lexers.hpp"
 #include "engine/types/value_record.hpp"

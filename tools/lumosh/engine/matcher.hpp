@@ -96,9 +96,10 @@ public:
     // The deepest matched node with the SubMode flag: the mode the line enters.
     std::optional<node_id> submode_node(const tree_view &view) const;
 
-    // The command as the tree spells it: keywords in full, values as typed
-    // (quoted where needed), "no " first for a negated line; a URI password
-    // is replaced by LUMO_URI_PASSWORD_MASK.
+    // The command as the tree spells it (command_text.hpp): keywords in
+    // full, values as typed (quoted where needed) or as their type shows them
+    // (a URI with LUMO_URI_PASSWORD_MASK for its password), "no " first for a
+    // negated line.
     const std::string &command_text() const { return command_text_; }
 
     // Cuts the line before path step `step`, as if its words had ended

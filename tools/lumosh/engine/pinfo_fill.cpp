@@ -2,11 +2,13 @@
 // The pinfo record of a matched line: what a serving process is given.
 #include "engine/matcher.hpp"
 
-#include "engine/field_copy.hpp"
+#include "common/record_fields.hpp"
 
 #include <cstring>
 
 namespace lumosh {
+
+using lumo::tools::copy_field;
 
 void matched_line::clear_info()
 {

@@ -14,6 +14,8 @@
 
 #include "engine/node_id.hpp"
 
+#include "common/record_fields.hpp"
+
 #include <lumoboot.h>
 
 #include <cstddef>
@@ -25,12 +27,7 @@
 
 namespace lumosh {
 
-// The text of a fixed-size field, up to its terminator or its end.
-template <std::size_t N>
-std::string_view field_view(const char (&field)[N])
-{
-    return std::string_view(field, ::strnlen(field, N));
-}
+using lumo::tools::field_view;
 
 // A node's parameter in host order.
 struct param_fields {

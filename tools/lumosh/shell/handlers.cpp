@@ -2,10 +2,11 @@
 // The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "shell/handlers.hpp"
 
+#include "input/line_reader.hpp"
+
 #include "common/config_reading.hpp"
 #include "common/printable.hpp"
 #include "common/stdout_capture.hpp"
-#include "input/line_reader.hpp"
 
 #include <strings.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The filters after '|', run on the whole captured output of a command.
+// The filters after '|', run on the whole captured output of a command and
+// printing what they keep.
 #include "shell/output_filters.hpp"
-
-#include "common/stdout_capture.hpp"
 
 #include <lumoboot.h>
 
 #include <regex.h>
 
+#include <cstdio>
 #include <string_view>
 
 namespace lumosh {
@@ -71,32 +71,31 @@ filter_kind filter_by_name(const std::string &name)
     return filter_kind::none;
 }
 
-filter_result apply_filter(const output_filter &filter, const std::string &output, const std::string *previous)
+std::string print_filtered(const output_filter &filter, const std::string &output, const std::string *previous)
 {
-    filter_result r;
     switch (filter.kind) {
     case filter_kind::none:
-        r.text = output;
-        return r;
+        std::fwrite(output.data(), 1, output.size(), stdout);
+        return {};
     case filter_kind::diff:
-        // The library prints the difference lines itself.
-        if (previous)
-            lumo::tools::capture_stdout([&] { lumo_diff(previous->c_str(), output.c_str()); }, r.text, r.error);
-        return r;
+        // The library prints the difference lines itself, on standard output.
+        if (previous) {
+            std::fflush(stdout);
+            lumo_diff(previous->c_str(), output.c_str());
+        }
+        return {};
     case filter_kind::count: {
         unsigned long lines = 0;
         for_each_line(output, [&](std::string_view) { ++lines; });
-        r.text = std::to_string(lines) + "\n";
-        return r;
+        std::printf("%lu\n", lines);
+        return {};
     }
     default:
         break;
     }
     const pattern re(filter.pattern);
-    if (!re.ok()) {
-        r.error = "bad regular expression '" + filter.pattern + "': " + re.error();
-        return r;
-    }
+    if (!re.ok())
+        return "bad regular expression '" + filter.pattern + "': " + re.error();
     bool begun = false;
     for_each_line(output, [&](std::string_view line) {
         std::string body(line);
@@ -112,9 +111,9 @@ filter_result apply_filter(const output_filter &filter, const std::string &outpu
         else
             keep = begun = begun || hit;
         if (keep)
-            r.text.append(line);
+            std::fwrite(line.data(), 1, line.size(), stdout);
     });
-    return r;
+    return {};
 }
 
 } // namespace lumosh

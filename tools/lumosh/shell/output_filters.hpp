@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The filters after '|': they run on the whole captured output of a command
-// (diff on that and the command's previous output).
+// (diff on that and the command's previous output) and print what they keep.
 #pragma once
 
 #include <string>
@@ -18,16 +18,13 @@ struct output_filter {
 // filter_kind::none for any other word.
 filter_kind filter_by_name(const std::string &name);
 
-struct filter_result {
-    std::string text;  // what to print
-    std::string error; // a bad pattern: one line, and nothing is printed
-};
-
-// Applies the filter to `output` (lines end with a newline; a last line
-// without one counts too): include, exclude, begin or count; diff shows the
-// library's difference lines from `previous`, the command's output the last
-// time it ran (null: it has not run, and nothing is shown); none returns the
-// output unchanged.
-filter_result apply_filter(const output_filter &filter, const std::string &output, const std::string *previous);
+// Prints `output` through the filter on standard output (lines end with a
+// newline; a last line without one counts too): the lines include, exclude
+// or begin keep, or their count; for diff, the library's difference lines
+// from `previous`, the command's output the last time it ran (null: it has
+// not run, and nothing is printed); for none, the output as it is. Returns
+// why the filter cannot run (a bad pattern, one line), and then prints
+// nothing; empty when it ran.
+std::string print_filtered(const output_filter &filter, const std::string &output, const std::string *previous);
 
 } // namespace lumosh

@@ -9,6 +9,7 @@
 #include "shell/output_filters.hpp"
 
 #include "common/printable.hpp"
+
 #include "support/heap_text.hpp"
 
 #include <lumoboot.h>
@@ -306,13 +307,12 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
     }
 
     const auto previous = state_.previous_output.find(text);
-    const filter_result shown =
-        apply_filter(filter, output, previous != state_.previous_output.end() ? &previous->second : nullptr);
-    if (!shown.error.empty()) {
-        message(("% " + shown.error).c_str());
+    const std::string fault =
+        print_filtered(filter, output, previous != state_.previous_output.end() ? &previous->second : nullptr);
+    if (!fault.empty()) {
+        message(("% " + fault).c_str());
         return 1;
     }
-    std::fwrite(shown.text.data(), 1, shown.text.size(), stdout);
     std::fflush(stdout);
     state_.previous_output[text] = std::move(output);
 

@@ -3,6 +3,7 @@
 #include "shell/tree_loading.hpp"
 
 #include "common/files.hpp"
+
 #include "support/fixed_paths.hpp"
 #include "support/unique_fd.hpp"
 

@@ -6,10 +6,10 @@
 // left out: "1/3" under a Fibre Channel selector. Every index is encoded
 // with the library's macros and must be one the library accepts, of a type
 // the mask allows. The help form names the types the mask allows.
-#include "engine/types/interface_kinds.hpp"
-#include "engine/types/families.hpp"
-#include "engine/types/number_text.hpp"
 #include "engine/tree_view.hpp"
+#include "engine/types/families.hpp"
+#include "engine/types/interface_kinds.hpp"
+#include "engine/types/number_text.hpp"
 
 #include <lumoboot.h>
 

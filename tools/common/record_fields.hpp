@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Copying a text into a fixed-size record field: always terminated, never
-// beyond the field, and never cutting a UTF-8 character in two.
+// The fixed-size text fields of the library's records (tree nodes, pinfo,
+// URI records): read up to the terminator or the field's end, whichever
+// comes first, since a record from a file may lack the terminator; written
+// always terminated, never beyond the field, and never cutting a UTF-8
+// character in two.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-namespace lumosh {
+namespace lumo::tools {
+
+// The text of a fixed-size field.
+template <std::size_t N>
+std::string_view field_view(const char (&field)[N])
+{
+    return std::string_view(field, ::strnlen(field, N));
+}
 
 // How many bytes of `text` fit in `capacity` bytes (terminator excluded)
 // without splitting a UTF-8 sequence.
@@ -34,4 +44,4 @@ void copy_field(char (&field)[N], std::string_view text)
     std::memset(field + n, 0, N - n);
 }
 
-} // namespace lumosh
+} // namespace lumo::tools
