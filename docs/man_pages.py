@@ -85,8 +85,6 @@ def paragraphs(texts):
             flush()
             item, para = True, [stripped[2:]]
         else:
-            if item is None and para == [] and out and out[-1] != '.PP':
-                pass
             para.append(stripped)
     flush()
     return out
@@ -412,7 +410,8 @@ def overview_page(families, sections, top, headers, example, version):
     return out
 
 
-def stub(name, page):
+def stub(page):
+    """The page of a name: it leads to its family's page."""
     return ['.so man3/%s.3' % page]
 
 
@@ -443,7 +442,7 @@ def main():
                 functions.setdefault(declared_name(text), family[2])
     for name, page in sorted(functions.items()):
         if name not in pages:
-            pages[name] = stub(name, page)
+            pages[name] = stub(page)
 
     os.makedirs(out_dir, exist_ok=True)
     # Pages of names that are gone go too.
