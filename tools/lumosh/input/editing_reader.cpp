@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Line editing through libedit. Only the hooks are the shell's: the terminal
 // handling, the key bindings, the history and the redisplay are libedit's.
+#include "input/interruption.hpp"
 #include "input/line_reader.hpp"
 
-#include "support/unique_fd.hpp"
-
-#include <fcntl.h>
 #include <histedit.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,23 +14,6 @@
 namespace lumosh {
 
 namespace {
-
-volatile sig_atomic_t interrupted = 0;
-// The handler also writes a byte here, so that a Ctrl-C that comes while the
-// shell is busy between two reads still wakes the next wait for a key
-// instead of being seen only after the next key has been typed.
-volatile sig_atomic_t interrupt_pipe_write = -1;
-
-void on_interrupt(int)
-{
-    interrupted = 1;
-    const int saved_errno = errno;
-    if (interrupt_pipe_write >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t ignored = ::write(interrupt_pipe_write, &byte, 1);
-    }
-    errno = saved_errno;
-}
 
 // Empties the wake-up pipe (it is non-blocking).
 void drain(int fd)
@@ -52,9 +32,6 @@ public:
             el_end(el_);
         if (history_)
             history_end(history_);
-        if (installed_)
-            sigaction(SIGINT, &saved_, nullptr);
-        interrupt_pipe_write = -1;
     }
     editing_line_reader(const editing_line_reader &) = delete;
     editing_line_reader &operator=(const editing_line_reader &) = delete;
@@ -79,18 +56,11 @@ public:
         el_wset(el_, EL_ADDFN, L"lumosh-complete", L"Complete the word", complete_word);
         el_set(el_, EL_BIND, "?", "lumosh-help", nullptr);
         el_set(el_, EL_BIND, "^I", "lumosh-complete", nullptr);
-        // Ctrl-C interrupts the read instead of ending the shell.
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
-        wake_read_.reset(ends[0]);
-        wake_write_.reset(ends[1]);
-        interrupt_pipe_write = wake_write_.get();
-        struct sigaction sa {};
-        sa.sa_handler = on_interrupt;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = 0; // no restart: the read must see the interruption
-        installed_ = sigaction(SIGINT, &sa, &saved_) == 0;
+        // Ctrl-C interrupts the read instead of ending the shell. The
+        // catcher's wake-up pipe is written too, so that a Ctrl-C that comes
+        // while the shell is busy between two reads still wakes the next
+        // wait for a key instead of being seen only after the next key.
+        return catcher_.installed();
         return true;
     }
 
@@ -99,11 +69,10 @@ public:
         prompt_ = prompt;
         for (;;) {
             // A Ctrl-C typed before this prompt was meant for what ran before.
-            interrupted = 0;
-            drain(wake_read_.get());
+            clear_interrupt();
             int count = 0;
             const char *text = el_gets(el_, &count);
-            if (interrupted) {
+            if (interrupt_requested()) {
                 // Abandon the line: a fresh prompt on a new line.
                 std::fputs("\n", stdout);
                 std::fflush(stdout);
@@ -140,12 +109,12 @@ private:
     // Bytes as they come; an interruption ends the read. The wait covers
     // the wake-up pipe too, so no Ctrl-C can fall between the test of the
     // flag and the wait.
-    static int read_key(EditLine *el, wchar_t *c)
+    static int read_key(EditLine *, wchar_t *c)
     {
-        const int wake = self(el)->wake_read_.get();
+        const int wake = interrupt_wake_fd();
         *c = L'\0';
         for (;;) {
-            if (interrupted)
+            if (interrupt_requested())
                 return -1;
             pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
             if (::poll(ready, 2, -1) < 0) {
@@ -224,10 +193,7 @@ private:
     EditLine *el_ = nullptr;
     History *history_ = nullptr;
     std::string prompt_;
-    struct sigaction saved_ {};
-    bool installed_ = false;
-    lumo::unique_fd wake_read_;
-    lumo::unique_fd wake_write_;
+    interrupt_catcher catcher_;
 };
 
 } // namespace

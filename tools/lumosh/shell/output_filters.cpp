@@ -3,6 +3,9 @@
 // printing what they keep.
 #include "shell/output_filters.hpp"
 
+#include "input/interruption.hpp"
+#include "shell/filter_patterns.hpp"
+
 #include <lumoboot.h>
 
 #include <regex.h>
@@ -14,8 +17,9 @@ namespace lumosh {
 
 namespace {
 
-// A compiled extended regular expression (POSIX regcomp: no back-tracking
-// blow-up on long lines, unlike std::regex).
+// A compiled extended regular expression (POSIX regcomp). Its matcher
+// back-tracks on back-references and writes counted repetitions out, so
+// patterns are checked first (pattern_refusal).
 class pattern {
 public:
     explicit pattern(const std::string &text)
@@ -43,10 +47,11 @@ private:
     int rc_ = -1;
 };
 
+// Each line in turn, until Ctrl-C stops the command.
 template <class F>
 void for_each_line(std::string_view text, F &&f)
 {
-    while (!text.empty()) {
+    while (!text.empty() && !interrupt_requested()) {
         const std::size_t nl = text.find('\n');
         const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
         f(text.substr(0, end));
@@ -93,6 +98,8 @@ std::string print_filtered(const output_filter &filter, const std::string &outpu
     default:
         break;
     }
+    if (const std::string why = pattern_refusal(filter.pattern); !why.empty())
+        return "bad regular expression '" + filter.pattern + "': " + why;
     const pattern re(filter.pattern);
     if (!re.ok())
         return "bad regular expression '" + filter.pattern + "': " + re.error();

@@ -24,7 +24,7 @@ filter_kind filter_by_name(const std::string &name);
 // from `previous`, the command's output the last time it ran (null: it has
 // not run, and nothing is printed); for none, the output as it is. Returns
 // why the filter cannot run (a bad pattern, one line), and then prints
-// nothing; empty when it ran.
+// nothing; empty when it ran. Ctrl-C stops it between two lines.
 std::string print_filtered(const output_filter &filter, const std::string &output, const std::string *previous);
 
 } // namespace lumosh

@@ -4,6 +4,7 @@
 
 #include "engine/help.hpp"
 #include "engine/tokenizer.hpp"
+#include "input/interruption.hpp"
 #include "shell/access_checks.hpp"
 #include "shell/handlers.hpp"
 #include "shell/output_filters.hpp"
@@ -311,6 +312,12 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
         print_filtered(filter, output, previous != state_.previous_output.end() ? &previous->second : nullptr);
     if (!fault.empty()) {
         message(("% " + fault).c_str());
+        return 1;
+    }
+    if (interrupt_requested()) {
+        // Ctrl-C stopped the command: what it printed is not its output.
+        clear_interrupt();
+        message("\n% Interrupted");
         return 1;
     }
     std::fflush(stdout);

@@ -74,14 +74,13 @@ bool line_editing_built_in(const lumo::test::temp_dir &dir)
     return lumosh::test::run_lumosh(dir, {"--version"}, "").output.find("line editing: built in") != std::string::npos;
 }
 
-TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
+// lumosh on the example tree with `args`, the pseudo-terminal its
+// controlling terminal and its standard streams; the process id.
+pid_t start_on_terminal(const pty_master &pty, const std::vector<std::string> &args)
 {
-    lumo::test::temp_dir dir;
-    if (!line_editing_built_in(dir))
-        GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
-    pty_master pty;
-    ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
     const std::string slave = pty.slave_path();
+    std::vector<std::string> all{"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"};
+    all.insert(all.end(), args.begin(), args.end());
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -95,9 +94,34 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         dup2(s, 2);
         setenv("TERM", "vt100", 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
-        lumo::test::exec_command_line(LUMOSH_PATH,
-                                      {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
+        lumo::test::exec_command_line(LUMOSH_PATH, all);
     }
+    return pid;
+}
+
+// Ends the session with "exit" and waits for it; a failure when it does not end.
+void end_session(pty_master &pty, pid_t pid)
+{
+    pty.send("exit\r");
+    int wstatus = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &wstatus, WNOHANG) == 0; ++i)
+        pty.read_until("\x01", 100ms); // keep the terminal drained
+    if (!WIFEXITED(wstatus)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        FAIL() << "lumosh did not end after exit";
+    }
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+}
+
+TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
+{
+    lumo::test::temp_dir dir;
+    if (!line_editing_built_in(dir))
+        GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
+    pty_master pty;
+    ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
+    const pid_t pid = start_on_terminal(pty, {});
     ASSERT_GT(pid, 0);
 
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
@@ -126,17 +150,37 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
     EXPECT_NE(pty.read_until("switch(config)# ").find("switch(config)# "), std::string::npos);
     pty.send("exit\r");
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
-    pty.send("exit\r");
+    end_session(pty, pid);
+}
 
-    int wstatus = 0;
-    for (int i = 0; i < 200 && waitpid(pid, &wstatus, WNOHANG) == 0; ++i)
-        pty.read_until("\x01", 100ms); // keep the terminal drained
-    if (!WIFEXITED(wstatus)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
-        FAIL() << "lumosh did not end after exit";
-    }
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+TEST(LumoshTerminal, CtrlCStopsARunningCommand)
+{
+    lumo::test::temp_dir dir;
+    if (!line_editing_built_in(dir))
+        GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
+    // Some twenty seconds of matching: no line holds a 'b'.
+    std::string config;
+    for (int i = 0; i < 3000; ++i)
+        config += std::string(4000, 'a') + "\n";
+    const std::string path = dir.path() + "/long.cfg";
+    lumo::test::write_file(path, config);
+    pty_master pty;
+    ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
+    const pid_t pid = start_on_terminal(pty, {"--config", path});
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
+    const std::string pattern = "a{1,255}b{1,255}c{1,255}d{1,255}e{1,255}f{1,255}g{1,255}";
+    pty.send("show running-config | include " + pattern + "\r");
+    pty.read_until("\x01", 500ms); // the echo, wrapped as the editor likes
+
+    pty.send("\x03");
+    // A line is matched in milliseconds: the command stops at once.
+    const std::string stopped = pty.read_until("switch# ", 4s);
+    EXPECT_NE(stopped.find("% Interrupted\r\nswitch# "), std::string::npos) << stopped;
+    pty.send("show vsan permitted\r");
+    const std::string next = pty.read_until("switch# ");
+    EXPECT_NE(next.find("Permitted vsans: 0-4095"), std::string::npos) << next;
+    end_session(pty, pid);
 }
 
 TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
