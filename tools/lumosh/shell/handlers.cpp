@@ -2,6 +2,7 @@
 // The code that serves lumosh's commands, found by the Func_ID of the command's node.
 #include "shell/handlers.hpp"
 
+#include "input/interruption.hpp"
 #include "input/line_reader.hpp"
 
 #include "common/config_reading.hpp"
@@ -183,8 +184,16 @@ int write_erase(shell_state &s, const command_call &)
     req.validate = answer_is_yes_or_no;
     char answer[8] = "";
     std::fflush(stdout);
-    if (lumo_user_input_get(&req, answer) != 0)
-        return 1;
+    {
+        // Ctrl-C cancels, as it abandons a line at the prompt.
+        const interrupt_answers_default on_interrupt;
+        if (lumo_user_input_get(&req, answer) != 0)
+            return 1;
+        if (on_interrupt.interrupted()) {
+            clear_interrupt();
+            answer[0] = '\0';
+        }
+    }
     if (answer[0] != 'y' && answer[0] != 'Y') {
         // The answer may have come by timeout or the end of input, without a newline.
         lumo_buf_printf("\nErase cancelled\n");

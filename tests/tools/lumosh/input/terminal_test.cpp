@@ -183,6 +183,26 @@ TEST(LumoshTerminal, CtrlCStopsARunningCommand)
     end_session(pty, pid);
 }
 
+TEST(LumoshTerminal, CtrlCCancelsAConfirmation)
+{
+    lumo::test::temp_dir dir;
+    if (!line_editing_built_in(dir))
+        GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
+    pty_master pty;
+    ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
+    const pid_t pid = start_on_terminal(pty, {"--config", lumosh::test::examples_dir() + "/running.cfg"});
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
+    pty.send("write erase\r");
+    EXPECT_NE(pty.read_until("[no] ").find("Continue? (yes/no) [no] "), std::string::npos);
+    pty.send("ye\x03");
+    const std::string cancelled = pty.read_until("switch# ", 5s);
+    EXPECT_NE(cancelled.find("Erase cancelled\r\nswitch# "), std::string::npos) << cancelled;
+    pty.send("show running-config | count\r");
+    EXPECT_NE(pty.read_until("switch# ").find("31\r\n"), std::string::npos) << "the configuration stays";
+    end_session(pty, pid);
+}
+
 TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
 {
     lumo::test::temp_dir dir;
