@@ -8,8 +8,11 @@ namespace lumo::tools {
 
 bool read_config_text(const std::string &path, std::string &text, std::string &error, zero_bytes zeros)
 {
-    if (!read_input(path, text_limit, text, error))
-        return false;
+    return read_input(path, text_limit, text, error) && finish_config_text(text, error, zeros);
+}
+
+bool finish_config_text(std::string &text, std::string &error, zero_bytes zeros)
+{
     if (zeros == zero_bytes::refused && text.find('\0') != std::string::npos) {
         text.clear();
         error = zero_byte_fault;

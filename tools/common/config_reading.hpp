@@ -22,4 +22,8 @@ enum class zero_bytes {
 bool read_config_text(const std::string &path, std::string &text, std::string &error,
                       zero_bytes zeros = zero_bytes::refused);
 
+// What read_config_text does to a text once read: refuses (or leaves) its
+// zero bytes and completes its last line. False with `error` set.
+bool finish_config_text(std::string &text, std::string &error, zero_bytes zeros = zero_bytes::refused);
+
 } // namespace lumo::tools

@@ -56,41 +56,6 @@ bool readable_kind(const struct stat &st)
     return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || null_device(st);
 }
 
-// Reads `fd` to its end into `out`, at most `limit.bytes`. `expected` is the
-// size fstat gave: one read of it (and one more that finds the end) is all
-// a file that keeps its size takes.
-bool read_to_end(int fd, std::size_t expected, const input_limit &limit, std::string &out, std::string &error)
-{
-    out.clear();
-    // One byte more than expected, so that growth shows without another allocation.
-    out.resize(std::min(expected, limit.bytes) + 1);
-    std::size_t have = 0;
-    for (;;) {
-        if (have == out.size()) {
-            if (have > limit.bytes) {
-                error = too_large(limit);
-                return false;
-            }
-            out.resize(std::min(std::max(out.size() * 2, std::size_t{65536}), limit.bytes + 1));
-        }
-        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = read_fault(errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    if (have > limit.bytes) {
-        error = too_large(limit);
-        return false;
-    }
-    out.resize(have);
-    return true;
-}
 
 // The folder part of `path` ("." when it has none), for the temporary file
 // that must live beside the target to be renamed over it.
@@ -124,6 +89,41 @@ mode_t new_file_mode()
 }
 
 } // namespace
+
+// One read of it (and one more that finds the end) is all
+// a file that keeps its size takes.
+bool read_descriptor(int fd, std::size_t expected, const input_limit &limit, std::string &out, std::string &error)
+{
+    out.clear();
+    // One byte more than expected, so that growth shows without another allocation.
+    out.resize(std::min(expected, limit.bytes) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == out.size()) {
+            if (have > limit.bytes) {
+                error = too_large(limit);
+                return false;
+            }
+            out.resize(std::min(std::max(out.size() * 2, std::size_t{65536}), limit.bytes + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = read_fault(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    if (have > limit.bytes) {
+        error = too_large(limit);
+        return false;
+    }
+    out.resize(have);
+    return true;
+}
 
 std::string display_name(const std::string &path)
 {
@@ -173,7 +173,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
     }
     if (identity)
         *identity = named ? file_identity{true, st.st_dev, st.st_ino} : file_identity{};
-    return read_to_end(fd, regular ? static_cast<std::size_t>(st.st_size) : 0, limit, contents, error);
+    return read_descriptor(fd, regular ? static_cast<std::size_t>(st.st_size) : 0, limit, contents, error);
 }
 
 bool replace_file(const std::string &path, const void *data, std::size_t size, const file_identity &input,

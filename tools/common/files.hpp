@@ -49,6 +49,11 @@ std::string read_fault(int error);
 bool read_input(const std::string &path, const input_limit &limit, std::string &contents, std::string &error,
                 file_identity *identity = nullptr);
 
+// Reads the open descriptor `fd` to its end, at most `limit.bytes`;
+// `expected` is the size fstat gave (0 when unknown). False with `error` set.
+bool read_descriptor(int fd, std::size_t expected, const input_limit &limit, std::string &contents,
+                     std::string &error);
+
 // Writes `size` bytes as the file `path` so that the old file stays whole
 // until the new one is: into a temporary file in the same folder, flushed to
 // the disk, then renamed over `path` (with the old file's permissions, or

@@ -5,6 +5,7 @@
 #include "shell/shell.hpp"
 #include "shell/tree_loading.hpp"
 
+#include "common/config_folder.hpp"
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/files.hpp"
@@ -95,6 +96,7 @@ int run(int argc, char **argv)
         state.config_path = opts.config_path;
         state.config_loaded = true;
     }
+    state.config_folder = opts.config_dir.empty() ? lumo::tools::default_config_folder(opts.config_path) : opts.config_dir;
     state.session_id = std::to_string(::getpid());
     const char *tty = ::isatty(STDIN_FILENO) ? ::ttyname(STDIN_FILENO) : nullptr;
     state.vty_id = tty ? tty : "-";

@@ -5,7 +5,7 @@
 #include "input/interruption.hpp"
 #include "input/line_reader.hpp"
 
-#include "common/config_reading.hpp"
+#include "common/config_folder.hpp"
 #include "common/printable.hpp"
 #include "common/stdout_capture.hpp"
 
@@ -74,7 +74,7 @@ int show_running_diff(shell_state &s, const command_call &call)
     }
     const char *path = text_argument(call.line);
     std::string other, error;
-    if (!path || !lumo::tools::read_config_text(path, other, error)) {
+    if (!path || !lumo::tools::read_folder_config(s.config_folder, path, other, error)) {
         refuse(lumo::tools::printable(path ? path : "") + ": " + error);
         return 1;
     }

@@ -24,6 +24,9 @@ const char usage_text[] =
     "                    is refused to every user\n"
     "  --config FILE     the configuration that 'show running-config' shows (its\n"
     "                    last line completed; a text with a zero byte is refused)\n"
+    "  --config-dir DIR  the configuration folder: files named in commands\n"
+    "                    ('show running-config diff FILE') are its regular files,\n"
+    "                    named without '..' (default: the folder of --config)\n"
     "  -c LINE           run LINE (repeatable, in order), then exit\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and whether line editing is built in\n"
@@ -37,12 +40,13 @@ const char usage_text[] =
 namespace {
 
 // The long options without a letter of their own.
-enum : int { opt_tree = 256, opt_root, opt_user, opt_vsans, opt_perms, opt_config, opt_version };
+enum : int { opt_tree = 256, opt_root, opt_user, opt_vsans, opt_perms, opt_config, opt_config_dir, opt_version };
 
 const option longopts[] = {
     {"tree", required_argument, nullptr, opt_tree},   {"root", required_argument, nullptr, opt_root},
     {"user", required_argument, nullptr, opt_user},   {"vsans", required_argument, nullptr, opt_vsans},
     {"perms", required_argument, nullptr, opt_perms}, {"config", required_argument, nullptr, opt_config},
+    {"config-dir", required_argument, nullptr, opt_config_dir},
     {"help", no_argument, nullptr, 'h'},              {"version", no_argument, nullptr, opt_version},
     {nullptr, 0, nullptr, 0},
 };
@@ -79,6 +83,13 @@ bool take_value(int c, const std::string &value, options &o, std::string &error)
         return true;
     case opt_config:
         o.config_path = value;
+        return true;
+    case opt_config_dir:
+        if (value.empty()) {
+            error = "--config-dir needs a folder name";
+            return false;
+        }
+        o.config_dir = value;
         return true;
     default: // 'c'
         o.lines.push_back(value);

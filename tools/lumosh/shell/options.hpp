@@ -18,6 +18,7 @@ struct options {
     bool vsans_given = false;
     std::uint32_t perms = 0xFFFFFFFFu; // the user's permission bits
     std::string config_path;    // the configuration that show running-config shows
+    std::string config_dir;     // where files named in commands are; empty: config_path's folder
     std::vector<std::string> lines; // -c LINE, in order
     std::string script;         // SCRIPT, "-" for standard input
     bool script_given = false;

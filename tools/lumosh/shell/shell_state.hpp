@@ -32,6 +32,7 @@ struct shell_state {
     loaded_tree tree;
     user_context user;
     std::string config_path;
+    std::string config_folder; // where the files that commands name are; empty: none
     std::string config_text;
     bool config_loaded = false;
     std::vector<mode_level> modes; // modes[0] is the top, the tree's root

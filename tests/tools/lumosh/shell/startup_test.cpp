@@ -10,6 +10,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <lumoboot.h>
 
 namespace {
@@ -138,6 +141,56 @@ TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
         EXPECT_EQ(r.output, fill(c.output)) << c.config << ": " << c.line;
         EXPECT_EQ(r.status, c.status) << c.config << ": " << c.line;
     }
+}
+
+// A file named in a command is a regular file of the configuration folder
+// (--config-dir, else the folder of --config), named without "..": nothing
+// outside it, no link leading out, no FIFO to hang on, no device.
+TEST(LumoshStartup, FilesNamedInCommandsStayInTheConfigurationFolder)
+{
+    lumo::test::temp_dir dir;
+    const std::string folder = dir / "cfg";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/old").c_str(), 0700), 0);
+    lumo::test::write_file(folder + "/running.cfg", "a\n");
+    lumo::test::write_file(folder + "/old/b.cfg", "a\nb\n");
+    lumo::test::write_file(dir / "outside.cfg", "a\nc\n");
+    ASSERT_EQ(symlink("/etc/passwd", (folder + "/passwd").c_str()), 0);
+    ASSERT_EQ(symlink("../outside.cfg", (folder + "/out.cfg").c_str()), 0);
+    ASSERT_EQ(symlink("old/b.cfg", (folder + "/in.cfg").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "/zero").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const std::string refused = ": not a configuration file (only regular files of the configuration folder, named "
+                                "without '..')\n";
+    const struct {
+        std::string name, output;
+    } cases[] = {
+        {"old/b.cfg", "    +b\n"},
+        {"in.cfg", "    +b\n"},
+        {folder + "/old/b.cfg", "    +b\n"},
+        {"/etc/shadow", "% /etc/shadow" + refused},
+        {"/etc/passwd", "% /etc/passwd" + refused},
+        {"passwd", "% passwd" + refused},
+        {"../outside.cfg", "% ../outside.cfg" + refused},
+        {"old/../../outside.cfg", "% old/../../outside.cfg" + refused},
+        {dir / "outside.cfg", "% " + (dir / "outside.cfg") + refused},
+        {"out.cfg", "% out.cfg" + refused},
+        {"fifo", "% fifo" + refused},
+        {"zero", "% zero" + refused},
+        {"old", "% old" + refused},
+        {"missing.cfg", "% missing.cfg: cannot open: No such file or directory\n"},
+    };
+    const std::string tree = lumosh::test::examples_dir() + "/switch.par";
+    for (const auto &c : cases) {
+        const auto r = lumosh::test::run_lumosh(
+            dir, {"--tree", tree, "--config", folder + "/running.cfg", "-c", "show running-config diff " + c.name}, "");
+        EXPECT_EQ(r.output, c.output) << c.name;
+    }
+    // The option names another folder.
+    const auto r = lumosh::test::run_lumosh(dir, {"--tree", tree, "--config", folder + "/running.cfg", "--config-dir",
+                                                  dir.path(), "-c", "show running-config diff outside.cfg"},
+                                           "");
+    EXPECT_EQ(r.output, "    +c\n");
 }
 
 // Trouble is one line on stderr, names shown escaped, and exit status 2:
