@@ -21,4 +21,8 @@ enum class tabs { escaped, kept };
 // UTF-8 included, is kept.
 std::string printable(std::string_view text, tabs tab = tabs::escaped);
 
+// Whether `text` holds a character that printable() escapes (a tab too):
+// such a text is refused where it would be sent as it is (a notice).
+bool has_controls(std::string_view text);
+
 } // namespace lumo::tools

@@ -24,8 +24,11 @@ TEST(Printable, EscapesControlCharactersAndKeepsTheRest)
         {"lone \xc2", "lone \xc2"},
         {"back\\slash", "back\\slash"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(lumo::tools::printable(c.in), c.out) << c.out;
+        // One rule: a text holds controls exactly when escaping changes it.
+        EXPECT_EQ(lumo::tools::has_controls(c.in), c.in != c.out) << c.out;
+    }
     // A line shown back under a caret keeps its tabs, and only them.
     EXPECT_EQ(lumo::tools::printable("a\tb\x01\n", lumo::tools::tabs::kept), "a\tb\\x01\\n");
 }

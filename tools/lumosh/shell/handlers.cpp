@@ -103,8 +103,9 @@ int show_version(shell_state &, const command_call &)
 
 int show_users(shell_state &s, const command_call &)
 {
-    return lumo_buf_printf("%-16s %-12s %s\n%-16s %-12s %s\n", "User", "Session", "Terminal", s.user.name.c_str(),
-                           s.session_id.c_str(), s.vty_id.c_str()) < 0;
+    return lumo_buf_printf("%-16s %-12s %s\n%-16s %-12s %s\n", "User", "Session", "Terminal",
+                           lumo::tools::printable(s.user.name).c_str(), s.session_id.c_str(),
+                           lumo::tools::printable(s.vty_id).c_str()) < 0;
 }
 
 // The first node of that name; a name longer than the field is compared by
@@ -157,7 +158,9 @@ int debug_flag(shell_state &, const command_call &call)
 int send_notice(shell_state &s, const command_call &call)
 {
     const char *text = text_argument(call.line);
-    const std::string notice = "\r\n*** Notice from " + s.user.name + ": " + (text ? text : "") + "\r\n";
+    // The text's lexer refused controls in it; the user's name is the shell's option.
+    const std::string notice =
+        "\r\n*** Notice from " + lumo::tools::printable(s.user.name) + ": " + (text ? text : "") + "\r\n";
     unsigned reached = 0;
     const std::vector<std::string> terminals = notice_terminals();
     for (const std::string &t : terminals)

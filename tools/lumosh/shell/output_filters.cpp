@@ -6,6 +6,8 @@
 #include "input/interruption.hpp"
 #include "shell/filter_patterns.hpp"
 
+#include "common/printable.hpp"
+
 #include <lumoboot.h>
 
 #include <regex.h>
@@ -59,6 +61,11 @@ void for_each_line(std::string_view text, F &&f)
     }
 }
 
+std::string bad_pattern(const std::string &pattern, const std::string &why)
+{
+    return "bad regular expression '" + lumo::tools::printable(pattern) + "': " + why;
+}
+
 } // namespace
 
 filter_kind filter_by_name(const std::string &name)
@@ -99,10 +106,10 @@ std::string print_filtered(const output_filter &filter, const std::string &outpu
         break;
     }
     if (const std::string why = pattern_refusal(filter.pattern); !why.empty())
-        return "bad regular expression '" + filter.pattern + "': " + why;
+        return bad_pattern(filter.pattern, why);
     const pattern re(filter.pattern);
     if (!re.ok())
-        return "bad regular expression '" + filter.pattern + "': " + re.error();
+        return bad_pattern(filter.pattern, re.error());
     bool begun = false;
     for_each_line(output, [&](std::string_view line) {
         std::string body(line);

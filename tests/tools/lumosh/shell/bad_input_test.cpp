@@ -58,6 +58,45 @@ TEST(LumoshBadInput, RefusesWithoutCrashing)
     }
 }
 
+// No control character (C0 but the newline, DEL, C1 as UTF-8 encodes it)
+// reaches the terminal from what the user gives: refused lines are echoed
+// escaped, a bad pattern too, and a notice holding one is not sent.
+bool holds_control(const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7f ||
+            (c == 0xc2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xe0) == 0x80))
+            return true;
+    }
+    return false;
+}
+
+TEST(LumoshBadInput, NoControlCharacterReachesTheTerminal)
+{
+    lumo::test::temp_dir dir;
+    const struct {
+        const char *what;
+        std::string user, line, expected; // part of the output
+    } cases[] = {
+        {"CSI in a notice", "tester", "send hi \xc2\x9b" "2J", "send hi \\xc2\\x9b2J\n     ^\n% Invalid input"},
+        {"DEL in a notice", "tester", "send hi\x7f", "% Invalid input"},
+        {"ESC in a notice", "tester", "send hi\x1b[2J", "% Invalid input"},
+        {"CSI in a refused line", "tester", "show bogus\xc2\x9b" "2J", "show bogus\\xc2\\x9b2J\n"},
+        {"CSI in a pattern", "tester", "show running-config | include \xc2\x9b(",
+         "include \\xc2\\x9b(\n                              ^\n% Invalid input"},
+        {"controls in the user's name", "ev\x1b]0;x\x07il\xc2\x9b", "show users", "ev\\x1b]0;x\\x07il\\xc2\\x9b"},
+    };
+    for (const auto &c : cases) {
+        const auto r = lumosh::test::run_lumosh(dir,
+                                                {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user",
+                                                 c.user, "--config", lumosh::test::examples_dir() + "/running.cfg"},
+                                                c.line + "\n");
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_FALSE(holds_control(r.output)) << c.what << ": " << r.output;
+    }
+}
+
 TEST(LumoshBadInput, LastLineWithoutNewlineStillRuns)
 {
     const auto r = run("show vsan permitted");

@@ -2,6 +2,8 @@
 // Checks of names and texts shared by the text, address and URI lexers.
 #include "engine/types/name_text.hpp"
 
+#include "common/printable.hpp"
+
 #include <cstring>
 
 namespace lumosh {
@@ -15,15 +17,7 @@ bool is_label_char(char c)
 
 } // namespace
 
-bool is_printable_text(std::string_view text)
-{
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f)
-            return false;
-    }
-    return true;
-}
+bool is_printable_text(std::string_view text) { return !lumo::tools::has_controls(text); }
 
 bool is_dns_name(std::string_view text)
 {

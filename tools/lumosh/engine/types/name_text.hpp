@@ -8,7 +8,8 @@
 
 namespace lumosh {
 
-// No control character (below 0x20, or 0x7f).
+// No control character: C0 (below 0x20, the tab too), DEL or C1 (as
+// UTF-8 encodes it), the characters that the tools escape when they show text.
 bool is_printable_text(std::string_view text);
 // A host name: dot-separated labels of letters, digits and hyphens, each 1
 // to 63 long and neither starting nor ending with a hyphen, 253 characters
