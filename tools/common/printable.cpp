@@ -57,4 +57,19 @@ std::string printable(std::string_view text, tabs tab)
     return out;
 }
 
+std::string printable_lines(std::string_view text, tabs tab)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        out += printable(text.substr(0, nl), tab);
+        if (nl == std::string_view::npos)
+            break;
+        out += '\n';
+        text.remove_prefix(nl + 1);
+    }
+    return out;
+}
+
 } // namespace lumo::tools

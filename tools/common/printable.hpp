@@ -21,6 +21,10 @@ enum class tabs { escaped, kept };
 // UTF-8 included, is kept.
 std::string printable(std::string_view text, tabs tab = tabs::escaped);
 
+// `text` as printable() gives each of its lines, with the newlines kept (and
+// tabs): for a dump of the library's that a tool shows on a terminal.
+std::string printable_lines(std::string_view text, tabs tab = tabs::kept);
+
 // Whether `text` holds a character that printable() escapes (a tab too):
 // such a text is refused where it would be sent as it is (a notice).
 bool has_controls(std::string_view text);

@@ -8,6 +8,7 @@
 #include "common/options.hpp"
 #include "common/printable.hpp"
 #include "common/record_fields.hpp"
+#include "common/stdout_capture.hpp"
 #include "common/type_names.hpp"
 
 #include <lumoboot.h>
@@ -322,9 +323,20 @@ int check_command(int argc, char **argv)
     return exit_ok;
 }
 
+// The dump's format is the library's, kept as it is for a pipe or a file; on
+// a terminal the image's texts (names, help) are shown escaped, since an
+// image that passes the check may still hold bytes that steer the terminal.
 int dump(const image_args &args, const std::string &image)
 {
-    display_array_tree(nodes_of(image), args.root, 0);
+    if (::isatty(STDOUT_FILENO) != 1) {
+        display_array_tree(nodes_of(image), args.root, 0);
+        return exit_ok;
+    }
+    std::string printed, error;
+    if (!lumo::tools::capture_stdout([&] { display_array_tree(nodes_of(image), args.root, 0); }, printed, error))
+        return trouble("standard output", error);
+    const std::string shown = lumo::tools::printable_lines(printed);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     return exit_ok;
 }
 

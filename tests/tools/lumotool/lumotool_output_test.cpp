@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #endif
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,27 @@ TEST_F(LumotoolOutput, DiffColoursOnlyWhereWanted)
     const run_result bad = run({"diff", "--color=sometimes", path("old.cfg"), path("new.cfg")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "lumotool: diff: --color takes auto, always or never, not 'sometimes'\n");
+}
+
+// An image that passes the check may hold bytes that steer a terminal in
+// its texts: on a terminal the dump shows them escaped; into a file or a
+// pipe it is the library's dump as it is.
+TEST_F(LumotoolOutput, TreeDumpEscapesTheImageTextsOnATerminal)
+{
+    write("evil.tree", "show help=\"Show \x1b[2J it\" terminal\n"
+                       "  tree name=\"t\x1b]0;x\x07\" help=\"The \xc2\x9b tree\" terminal\n");
+    ASSERT_EQ(run({"tree", "build", path("evil.tree"), "-o", path("evil.par")}).status, 0);
+    const run_result raw = run({"tree", "dump", path("evil.par")});
+    EXPECT_EQ(raw.status, 0);
+    EXPECT_NE(raw.out.find("Help:Show \x1b[2J it"), std::string::npos) << raw.out;
+    const run_result shown = run({"tree", "dump", path("evil.par")}, {{}, {}, true});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.find("\xc2\x9b"), std::string::npos) << shown.out;
+    for (const char *escaped : {"Help:Show \\x1b[2J it", "NodeName:t\\x1b]0;x\\x07", "The \\xc2\\x9b tree"})
+        EXPECT_NE(shown.out.find(escaped), std::string::npos) << escaped << "\n" << shown.out;
+    // The rest of the dump is the same, line for line.
+    EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), std::count(raw.out.begin(), raw.out.end(), '\n'));
 }
 
 TEST_F(LumotoolOutput, DiffFormsExcludeEachOther)

@@ -133,7 +133,8 @@ int show_tree(shell_state &, const command_call &call)
     std::string dump;
     if (!printed_by([&] { display_array_tree(call.view.image().data(), node, 0); }, dump))
         return 1;
-    return lumo_buf_printf("%s", dump.c_str()) < 0;
+    // The library's dump as it is, but for the image's texts escaped.
+    return lumo_buf_printf("%s", lumo::tools::printable_lines(dump).c_str()) < 0;
 }
 
 int show_debugging(shell_state &, const command_call &)

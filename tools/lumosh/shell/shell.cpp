@@ -117,16 +117,19 @@ std::size_t help_error_offset(const std::string &text, const help_result &r)
 }
 
 // The '?' listing: one choice a line, the help texts in one column.
+// The tokens and help texts are the image's, shown escaped.
 std::string help_listing(const std::vector<help_entry> &entries)
 {
+    using lumo::tools::printable;
     std::size_t width = 0;
     for (const help_entry &e : entries)
-        width = std::max(width, e.token.size());
+        width = std::max(width, printable(e.token).size());
     std::string out;
     for (const help_entry &e : entries) {
-        out += "  " + e.token;
+        const std::string token = printable(e.token);
+        out += "  " + token;
         if (!e.help.empty())
-            out += std::string(width - e.token.size() + 2, ' ') + e.help;
+            out += std::string(width - token.size() + 2, ' ') + printable(e.help);
         out += "\n";
     }
     return out;
@@ -183,7 +186,8 @@ void message(const char *text)
 std::string prompt_of(const shell_state &state)
 {
     const std::string &mode = state.modes.empty() ? std::string() : state.modes.back().prompt;
-    return mode.empty() ? "switch# " : "switch(" + mode + ")# ";
+    // The mode's prompt is the image's.
+    return mode.empty() ? "switch# " : "switch(" + lumo::tools::printable(mode) + ")# ";
 }
 
 shell::shell(shell_state &state)
@@ -400,7 +404,7 @@ editing_hooks::completion shell::complete(const std::string &before_cursor)
         c.insert = r.line.substr(same);
     } else if (r.candidates.size() > 1) {
         for (const std::string &word : r.candidates)
-            c.listing += word + "\n";
+            c.listing += lumo::tools::printable(word) + "\n";
     }
     return c;
 }

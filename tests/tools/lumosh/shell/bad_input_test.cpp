@@ -3,6 +3,8 @@
 // unbalanced quotes, words longer than any field. lumosh refuses them with
 // its usual messages and never crashes.
 #include "tools/lumosh/lumosh_run.hpp"
+#include "shell/shell.hpp"
+#include "tree_description.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,37 @@ TEST(LumoshBadInput, NoControlCharacterReachesTheTerminal)
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.what << ": " << r.output;
         EXPECT_FALSE(holds_control(r.output)) << c.what << ": " << r.output;
     }
+}
+
+// The image's texts (help, names, prompts) may hold such characters too,
+// and an image that passes the check still does: they are shown escaped.
+TEST(LumoshBadInput, ImageTextsAreShownEscaped)
+{
+    lumo::test::temp_dir dir;
+    const lumotool::build_result tree = lumotool::build_tree(
+        "show help=\"Show \x1b[2J it\" terminal\n"
+        "  tree name=\"t\x1b]0;x\x07\" help=\"The \xc2\x9b tree\" func=show_tree terminal\n");
+    ASSERT_TRUE(tree.ok()) << tree.error;
+    ASSERT_TRUE(lumo::test::write_file(
+        dir / "evil.par", std::string_view(reinterpret_cast<const char *>(tree.nodes.data()),
+                                           tree.nodes.size() * sizeof(array_tree_node))));
+    const struct {
+        const char *line, *expected;
+    } cases[] = {
+        {"?", "  show  Show \\x1b[2J it\n"},
+        {"show ?", "  tree  The \\xc2\\x9b tree\n"},
+        {"show tree", "NodeName:t\\x1b]0;x\\x07 Token:tree Help:The \\xc2\\x9b tree"},
+    };
+    for (const auto &c : cases) {
+        const auto r =
+            lumosh::test::run_lumosh(dir, {"--tree", dir / "evil.par", "--user", "tester"}, std::string(c.line) + "\n");
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.line << ": " << r.output;
+        EXPECT_FALSE(holds_control(r.output)) << c.line << ": " << r.output;
+    }
+    // A sub-mode's prompt.
+    lumosh::shell_state state;
+    state.modes.push_back({0, "c\x1b[1m"});
+    EXPECT_EQ(lumosh::prompt_of(state), "switch(c\\x1b[1m)# ");
 }
 
 TEST(LumoshBadInput, LastLineWithoutNewlineStillRuns)
