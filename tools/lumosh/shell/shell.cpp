@@ -9,6 +9,7 @@
 #include "shell/handlers.hpp"
 #include "shell/output_filters.hpp"
 
+#include "common/password_mask.hpp"
 #include "common/printable.hpp"
 
 #include "support/heap_text.hpp"
@@ -205,12 +206,16 @@ void shell::caret_error(const std::string &line, std::size_t offset, const char 
         // The line stands after the prompt, as the person typed it.
         caret = caret_line(columns(prompt()), line, offset);
     } else {
-        // Shown back with its control characters escaped (its tabs kept),
-        // the caret under the same word of what is shown.
+        // Shown back with its passwords masked and its control characters
+        // escaped (its tabs kept), the caret under the same word of what is
+        // shown.
         using lumo::tools::printable;
-        const std::string shown = printable(line, lumo::tools::tabs::kept);
+        const lumo::tools::masked_line masked(line);
+        const std::string shown = printable(masked.text(), lumo::tools::tabs::kept);
         std::fprintf(stderr, "%s\n", shown.c_str());
-        const std::size_t at = printable(std::string_view(line).substr(0, offset), lumo::tools::tabs::kept).size();
+        const std::size_t at =
+            printable(std::string_view(masked.text()).substr(0, masked.offset_of(offset)), lumo::tools::tabs::kept)
+                .size();
         caret = caret_line(0, shown, at);
     }
     std::fprintf(stderr, "%s\n%s\n", caret.c_str(), text);
