@@ -48,6 +48,11 @@ TEST(LumoshBadInput, RefusesWithoutCrashing)
              return s;
          }(), "% Invalid input detected"},
         {"zero bytes in a command", std::string("show\0vsan permitted", 19), "% Invalid input detected"},
+        // Each type lexes the whole token: a zero byte makes it invalid there.
+        {"a zero byte in an address", std::string("ping 10.0.0.1\0junk", 18), "ping 10.0.0.1\\x00junk\n     ^\n"},
+        {"a zero byte in a number", std::string("show vsan 1\0", 12), "show vsan 1\\x00\n          ^\n"},
+        {"a zero byte in a URI", std::string("copy ftp://h/x\0y running-config", 32), "copy ftp://h/x\\x00y"},
+        {"a zero byte in a text", std::string("send hi\0there", 13), "send hi\\x00there\n     ^\n"},
         {"help after garbage", "\x01\x02\x7f ?", "% Invalid input detected"},
         {"a pipe with nothing after it", "show version |", "% Incomplete command"},
     };

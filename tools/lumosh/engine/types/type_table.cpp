@@ -92,7 +92,12 @@ const type_row *find_type(std::uint32_t code)
 
 lex_result lex_value(const type_row &row, const param_fields &param, std::string_view text, value_record &out)
 {
-    return text.empty() ? lex_result{} : row.lex(param, text, out);
+    // A zero byte would end the text early for every lexer that hands it to
+    // a C function (inet_pton, the URI parse): the value would be served cut
+    // short. No type takes one.
+    if (text.empty() || text.find('\0') != std::string_view::npos)
+        return {};
+    return row.lex(param, text, out);
 }
 
 lex_result lex_value(const param_fields &param, std::string_view text, value_record &out)
