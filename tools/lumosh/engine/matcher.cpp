@@ -3,6 +3,8 @@
 // matches, and recording the steps chosen.
 #include "engine/matcher.hpp"
 
+#include "engine/types/interface_kinds.hpp"
+
 #include <algorithm>
 
 namespace lumosh {
@@ -55,14 +57,31 @@ struct choice {
     lex_result lexed{};
     bool rest = false;              // the value took the rest of the line
     match_status failure = match_status::invalid;
+    // An interface typed joined where the tree has its kind as a keyword
+    // ("port-channel3" for "port-channel" <1-256>): the keyword, matched by
+    // the word's first part, and the value, typed as the word's rest.
+    std::optional<node_id> kind_keyword{};
+    std::string typed{}; // the value's text, when it is not the token's own
+    std::size_t words = 1; // tokens taken: 2 for an interface typed apart ("fc" "1/1")
 };
 
+// Whether the type takes an interface as its value.
+bool interface_type(const param_fields &param)
+{
+    const std::uint32_t type = lumo_get_param_type_from_mask(param.type, 0);
+    return type == TYPE_INTERFACE || type == TYPE_INTERFACE_RANGE;
+}
+
 // The first parameter of the children of `cur` that accepts the word (or,
-// for a type that takes it, the rest of the line), lexed into `slot`.
+// for a type that takes it, the rest of the line), lexed into `slot`. A word
+// that is the name of an interface kind, followed by another, is taken with
+// it as one interface by a type of interfaces: "fc 1/1" as "fc1/1".
 choice choose_parameter(const tree_view &view, node_id cur, std::string_view line, std::span<const token> tokens,
                         std::size_t i, value_record &slot)
 {
     choice c;
+    const bool kind_apart = !tokens[i].quoted && i + 1 < tokens.size() && !tokens[i + 1].quoted &&
+                            kind_named(tokens[i].text) != nullptr;
     for (node_id p : view.parameters(cur)) {
         for (unsigned k = 0; k < view.num_params(p); ++k) {
             const param_fields param = view.param(p, k);
@@ -71,6 +90,13 @@ choice choose_parameter(const tree_view &view, node_id cur, std::string_view lin
                 continue; // a type the shell does not know accepts nothing
             const bool whole = type->extent == value_extent::rest_of_line;
             c.lexed = lex_value(*type, param, whole ? rest_of_line(line, tokens, i) : tokens[i].text, slot);
+            if (!c.lexed.accepted && kind_apart && interface_type(param)) {
+                c.typed = tokens[i].text + tokens[i + 1].text;
+                c.lexed = lex_value(*type, param, c.typed, slot);
+                c.words = c.lexed.accepted ? 2 : 1;
+                if (!c.lexed.accepted)
+                    c.typed.clear();
+            }
             if (c.lexed.accepted) {
                 c.node = p;
                 c.param = static_cast<int>(k);
@@ -80,7 +106,37 @@ choice choose_parameter(const tree_view &view, node_id cur, std::string_view lin
             }
         }
     }
-    return c;
+    return choice{};
+}
+
+// A word that begins with the name of an interface kind that is a keyword
+// child of `cur`, its rest a value of one of that keyword's parameters
+// ("port-channel3", "fc1/1"): the keyword and the value, lexed into `slot`.
+choice choose_joined_interface(const tree_view &view, node_id cur, std::string_view word, value_record &slot)
+{
+    for (node_id kw : view.keywords(cur)) {
+        const std::string_view name = view.token(kw);
+        if (word.size() <= name.size() || !starts_with_folded(word, name) || word[name.size()] < '0' ||
+            word[name.size()] > '9' || !kind_named(name))
+            continue;
+        const std::string_view rest = word.substr(name.size());
+        for (node_id p : view.parameters(kw)) {
+            for (unsigned k = 0; k < view.num_params(p); ++k) {
+                const param_fields param = view.param(p, k);
+                const type_row *type = find_type(param.type);
+                if (!type || type->extent == value_extent::rest_of_line)
+                    continue;
+                const lex_result lexed = lex_value(*type, param, rest, slot);
+                if (!lexed.accepted)
+                    continue;
+                choice c{.node = p, .param = static_cast<int>(k), .type = type, .lexed = lexed};
+                c.kind_keyword = kw;
+                c.typed = std::string(rest);
+                return c;
+            }
+        }
+    }
+    return choice{};
 }
 
 // The child of `cur` that token `i` matches, by the ranking in matcher.hpp.
@@ -109,6 +165,12 @@ choice choose(const tree_view &view, node_id cur, std::string_view line, std::sp
     }
     if (hits.prefixed.size() == 1)
         return choice{.node = hits.prefixed[0]};
+    if (hits.prefixed.empty() && !tok.quoted && values.size() < max_line_args) {
+        choice c = choose_joined_interface(view, cur, word, values.emplace_back());
+        if (c.node)
+            return c;
+        values.pop_back();
+    }
     return choice{.failure = hits.prefixed.size() > 1 ? match_status::ambiguous : match_status::invalid};
 }
 
@@ -205,13 +267,17 @@ void match(const tree_view &view, node_id start, std::string_view line, std::spa
             out.error_token_ = i;
             return;
         }
+        if (c.kind_keyword)
+            out.record_keyword(view, *c.kind_keyword, i);
         if (c.param < 0)
             out.record_keyword(view, *c.node, i);
         else
             out.record_value(*c.node, i, c.param, *c.type, c.lexed.addr_type,
-                             c.rest ? rest_of_line(line, tokens, i) : std::string_view(tokens[i].text));
+                             c.rest               ? rest_of_line(line, tokens, i)
+                             : !c.typed.empty()   ? std::string_view(c.typed)
+                                                  : std::string_view(tokens[i].text));
         cur = *c.node;
-        i = c.rest ? tokens.size() : i + 1;
+        i = c.rest ? tokens.size() : i + c.words;
     }
     out.finish(view, cur, tokens.size());
 }

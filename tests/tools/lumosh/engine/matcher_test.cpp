@@ -2,6 +2,7 @@
 // Tests of lumosh's line matching against a tree (tools/lumosh/engine/matcher.cpp).
 #include "tools/lumosh/tree_fixture.hpp"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,58 @@ TEST(Matcher, LineParameterTakesTheRestAsTyped)
     ASSERT_EQ(m.status(), match_status::complete);
     EXPECT_STREQ(m.value(1).text, "a  b");
     EXPECT_EQ(m.command_text(), "show vsan 5 pipe include a  b");
+}
+
+// Wherever the tree takes an interface, it is taken joined and apart with
+// the same value: a kind keyword with a number or port below it takes the
+// joined word, and an interface parameter takes the kind and its number as
+// two words.
+TEST(Matcher, InterfacesJoinedAndApartGiveTheSameValue)
+{
+    const built_tree t(R"(
+show
+  interface
+    fc
+      <slot/port>  param=INTERFACE_RANGE:mask=0x1 terminal
+    port-channel
+      <1-256>  param=INT:1..256 terminal
+  flogi
+    <interface>  param=INTERFACE:mask=0xd terminal
+  member
+    <word>  param=STRING terminal
+)");
+    const struct {
+        const char *joined, *apart, *text; // the two forms and their command text
+    } cases[] = {
+        {"show interface fc1/1", "show interface fc 1/1", "show interface fc 1/1"},
+        {"show interface FC1/1-4", "show interface fc 1/1-4", "show interface fc 1/1-4"},
+        {"show interface port-channel3", "show interface port-channel 3", "show interface port-channel 3"},
+        {"show flogi port-channel3", "show flogi port-channel 3", "show flogi port-channel3"},
+        {"show flogi fc1/2", "show flogi fc 1/2", "show flogi fc1/2"},
+        {"show flogi vsan4000", "show flogi vsan 4000", "show flogi vsan4000"},
+    };
+    for (const auto &c : cases) {
+        matched_line joined, apart;
+        match_from_root(t, c.joined, joined);
+        match_from_root(t, c.apart, apart);
+        ASSERT_EQ(joined.status(), match_status::complete) << c.joined;
+        ASSERT_EQ(apart.status(), match_status::complete) << c.apart;
+        EXPECT_EQ(joined.command_text(), c.text) << c.joined;
+        EXPECT_EQ(apart.command_text(), c.text) << c.apart;
+        ASSERT_EQ(joined.value_count(), 1u);
+        ASSERT_EQ(apart.value_count(), 1u);
+        EXPECT_EQ(std::memcmp(&joined.value(0), &apart.value(0), sizeof(value_record)), 0) << c.joined;
+    }
+    // Only a kind's name joins, and a value word stays one word.
+    matched_line m;
+    match_from_root(t, "show flogi fcx 1/1", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+    match_from_root(t, "show interface port-channel3x", m);
+    EXPECT_EQ(m.status(), match_status::invalid);
+    match_from_root(t, "show member fc 1/1", m);
+    EXPECT_EQ(m.status(), match_status::invalid) << "a text takes one word";
+    match_from_root(t, "show flogi \"fc\" 1/1", m);
+    EXPECT_EQ(m.status(), match_status::invalid) << "a quoted word is a value of its own";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // forms.
 #include "engine/types/interface_kinds.hpp"
 
+#include "engine/tree_view.hpp"
+
 #include <ifx.h>
 
 #include <algorithm>
@@ -97,6 +99,14 @@ std::uint64_t interface_mask_bit(std::uint8_t type)
         if (e.type == type)
             return std::uint64_t{1} << e.bit;
     return 0;
+}
+
+const interface_kind *kind_named(std::string_view word)
+{
+    for (const interface_kind &k : interface_kinds())
+        if (compare_folded(k.name, word) == 0)
+            return &k;
+    return nullptr;
 }
 
 bool interface_allowed(std::uint8_t type, std::uint64_t mask)

@@ -37,6 +37,9 @@ const std::vector<interface_kind> &interface_kinds();
 // The interface-mask bit of an interface type, 0 when it has none.
 std::uint64_t interface_mask_bit(std::uint8_t type);
 
+// The kind whose name `word` is, ASCII case ignored; null for none.
+const interface_kind *kind_named(std::string_view word);
+
 // Whether an interface of `type` is allowed by `mask` (0 allows every type).
 bool interface_allowed(std::uint8_t type, std::uint64_t mask);
 
