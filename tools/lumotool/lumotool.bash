@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 # bash completion for lumotool: its commands, the subcommands of tree, each
 # command's long options (those of its getopt_long table) and the values of
-# --color; file names for operands and --output, nothing for numbers.
+# --color; file names for operands and --output, nothing for numbers. The
+# choices are read one a line (mapfile), never split at blanks or expanded as
+# patterns, so that file names such as "a b.cfg", "*" or "zz[1].cfg" are
+# offered as they are, and "-o filenames" quotes them as bash's own does.
 
 _lumotool()
 {
@@ -21,28 +24,28 @@ _lumotool()
     fi
     case $option in
         --color)
-            COMPREPLY=($(compgen -W 'auto always never' -- "$value"))
+            mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$value")
             return 0
             ;;
         # A node number: nothing to offer.
         --root) return 0 ;;
         --output)
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -- "$value"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$value")
             return 0
             ;;
         ?*) return 0 ;;
     esac
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W 'tree diff vsans uri --help --version' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W 'tree diff vsans uri --help --version' -- "$cur")
         return
     fi
 
     case $command in
         tree)
             if ((COMP_CWORD == 2)); then
-                COMPREPLY=($(compgen -W 'build check dump dot --help' -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -W 'build check dump dot --help' -- "$cur")
                 return
             fi
             case ${COMP_WORDS[2]} in
@@ -58,7 +61,7 @@ _lumotool()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$words" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
         # --color= waits for its value rather than a space.
         if [[ ${COMPREPLY[*]} == --color= ]]; then
             compopt -o nospace 2>/dev/null
@@ -68,7 +71,7 @@ _lumotool()
     case $command in
         tree | diff)
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
     esac
     return 0

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // lumotool's bash completion, sourced in bash and asked as bash asks it:
 // COMP_WORDS and COMP_CWORD in, COMPREPLY out.
+#include "support/bash_completion.hpp"
 #include "support/lumotool_run.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,31 +16,7 @@ protected:
     // The completions offered for the last of `words`, sorted.
     std::vector<std::string> complete(const std::vector<std::string> &words) const
     {
-        std::string cmd = "cd '" + dir_ + "' && bash --norc --noprofile -c '"
-                          "source \"$1\" && COMP_CWORD=$2 && shift 2 && COMP_WORDS=(\"$@\") && "
-                          "COMP_LINE=\"$*\" && COMP_POINT=${#COMP_LINE} && _lumotool && "
-                          "printf \"%s\\n\" \"${COMPREPLY[@]}\"' bash '" LUMO_SOURCE_DIR
-                          "/tools/lumotool/lumotool.bash' " +
-                          std::to_string(words.size() - 1);
-        for (const std::string &w : words)
-            cmd += " '" + w + "'";
-        cmd += " > .completions";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        std::vector<std::string> out;
-        for (const std::string &line : lines(lumo::test::read_file(path(".completions"))))
-            if (!line.empty())
-                out.push_back(line);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    static std::vector<std::string> lines(const std::string &text)
-    {
-        std::vector<std::string> out;
-        std::size_t at = 0;
-        for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-            out.push_back(text.substr(at, nl - at));
-        return out;
+        return lumo::test::bash_completions(dir_, LUMO_SOURCE_DIR "/tools/lumotool/lumotool.bash", "_lumotool", words);
     }
 };
 
@@ -83,6 +58,30 @@ TEST_F(LumotoolCompletion, OffersCommandsOptionsAndFiles)
             name += "[" + w + "]";
         EXPECT_EQ(complete(c.line), c.offered) << name;
     }
+}
+
+// File names are offered as they are: not split at blanks, not expanded as
+// patterns, and not matched as patterns either.
+TEST_F(LumotoolCompletion, OffersFileNamesAsTheyAre)
+{
+    for (const char *name : {"a b.cfg", "*", "zz[1].cfg", "zz1.cfg", "q?.cfg"})
+        write(name, "");
+    using words = std::vector<std::string>;
+    const struct {
+        words line;
+        words offered;
+    } cases[] = {
+        {{"lumotool", "diff", "a"}, {"a b.cfg"}},
+        {{"lumotool", "diff", "a b"}, {"a b.cfg"}},
+        {{"lumotool", "diff", "zz["}, {"zz[1].cfg"}},
+        {{"lumotool", "diff", "zz"}, {"zz1.cfg", "zz[1].cfg"}},
+        {{"lumotool", "diff", "*"}, {"*"}},
+        {{"lumotool", "diff", "q"}, {"q?.cfg"}},
+        {{"lumotool", "tree", "build", "x.tree", "--output", "=", "a"}, {"a b.cfg"}},
+        {{"lumotool", "diff", "--color", "=", "*"}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(complete(c.line), c.offered) << c.line.back();
 }
 
 } // namespace
