@@ -19,7 +19,7 @@ prefix=$work/moved
 libdir=$(dirname "$(find "$prefix" -name 'liblumoboot.so' -print -quit)")
 
 echo "-- stand-in libraries in their private folder"
-standins=(bitrev8 ifx uri runner)
+standins=(bitrev8 ifx uri runner hux)
 for lib in "${standins[@]}"; do
   [ -e "$libdir/lumoboot/lib$lib.so.1" ] || { echo "lib$lib.so.1 is not in $libdir/lumoboot"; exit 1; }
   if compgen -G "$libdir/lib$lib.so*" > /dev/null; then
