@@ -53,6 +53,16 @@ struct deadline_entry {
     std::uint32_t generation;
 };
 
+// Requests may carry a password (a URI argument): the bytes a request came
+// in are cleared once it is served. Volatile stores, which the compiler
+// keeps even before the memory is freed.
+void wipe(unsigned char *bytes, std::size_t size)
+{
+    volatile unsigned char *p = bytes;
+    for (std::size_t i = 0; i < size; ++i)
+        p[i] = 0;
+}
+
 template <class T>
 void release(std::vector<T> &v)
 {
@@ -149,6 +159,7 @@ void server::drop(int fd)
 {
     connection &c = conns_[static_cast<std::size_t>(fd)];
     ::close(fd); // also takes it out of the epoll set
+    wipe(c.in.data(), c.in.size());
     c.state = phase::closed;
     ++c.generation;
     release(c.in);
@@ -259,6 +270,7 @@ void server::on_readable(int fd)
             refuse(fd, HUX_REFUSED_FRAMING);
         } else if (count == h.word) {
             serve(fd, bytes, count);
+            wipe(scratch_.data(), static_cast<std::size_t>(n));
         } else {
             try {
                 c.in.assign(bytes, bytes + count);
@@ -266,6 +278,7 @@ void server::on_readable(int fd)
                 drop(fd);
                 return;
             }
+            wipe(scratch_.data(), static_cast<std::size_t>(n));
             c.in_size = h.word;
             c.state = phase::receiving;
             set_deadline(fd);
@@ -280,13 +293,16 @@ void server::on_readable(int fd)
     try {
         c.in.insert(c.in.end(), bytes, bytes + count);
     } catch (const std::bad_alloc &) {
+        wipe(c.in.data(), c.in.size());
         drop(fd);
         return;
     }
+    wipe(scratch_.data(), static_cast<std::size_t>(n));
     if (c.in.size() == c.in_size) {
         std::vector<unsigned char> whole;
         whole.swap(c.in);
         serve(fd, whole.data(), whole.size());
+        wipe(whole.data(), whole.size());
     }
 }
 

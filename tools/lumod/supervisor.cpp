@@ -113,16 +113,17 @@ void start(supervision &s, std::size_t index)
     const pid_t pid = ::fork();
     if (pid == 0)
         run_child(s, index, parent);
-    m.restart_at_ms = -1;
     if (pid < 0) {
         say("module %s: cannot start: %s", m.name.c_str(), std::strerror(errno));
         m.backoff_ms = std::max(s.first_backoff_ms, std::min(m.backoff_ms * 2, s.longest_backoff_ms));
-        m.restart_at_ms = now_ms() + m.backoff_ms;
+        m.start_after_ms = now_ms() + m.backoff_ms;
         return;
     }
     m.pid = pid;
     m.started_ms = now_ms();
-    say("module %s: serving %s (pid %ld)", m.name.c_str(), m.listener.path, static_cast<long>(pid));
+    ++m.starts;
+    say("module %s: %s %s (pid %ld)", m.name.c_str(), m.starts == 1 ? "serving" : "serving again",
+        m.listener.path, static_cast<long>(pid));
 }
 
 void reap(supervision &s)
@@ -139,22 +140,32 @@ void reap(supervision &s)
                 m.backoff_ms = s.first_backoff_ms;
             else
                 m.backoff_ms = std::max(s.first_backoff_ms, std::min(m.backoff_ms * 2, s.longest_backoff_ms));
-            m.restart_at_ms = now + m.backoff_ms;
-            say("module %s (pid %ld) %s; restarting it in %u ms", m.name.c_str(), static_cast<long>(pid),
-                how_it_ended(status).c_str(), m.backoff_ms);
+            m.start_after_ms = now + m.backoff_ms;
+            say("module %s (pid %ld) %s; it starts again on the next request, not before %u ms", m.name.c_str(),
+                static_cast<long>(pid), how_it_ended(status).c_str(), m.backoff_ms);
         }
     }
 }
 
-int next_timeout(const supervision &s)
+// The queues to watch for a first connection (those without a child, past
+// their back-off), and how long to wait for the next back-off to end.
+int watched_queues(const supervision &s, std::vector<pollfd> &fds, std::vector<std::size_t> &which)
 {
+    const long long now = now_ms();
     long long soonest = -1;
-    for (const supervised_module &m : s.modules)
-        if (m.restart_at_ms >= 0 && (soonest < 0 || m.restart_at_ms < soonest))
-            soonest = m.restart_at_ms;
-    if (soonest < 0)
-        return -1;
-    return static_cast<int>(std::max(0LL, soonest - now_ms()));
+    for (std::size_t i = 0; i < s.modules.size(); ++i) {
+        const supervised_module &m = s.modules[i];
+        if (m.pid > 0)
+            continue;
+        if (m.start_after_ms > now) {
+            if (soonest < 0 || m.start_after_ms < soonest)
+                soonest = m.start_after_ms;
+            continue;
+        }
+        fds.push_back({m.listener.fd, POLLIN, 0});
+        which.push_back(i);
+    }
+    return soonest < 0 ? -1 : static_cast<int>(soonest - now);
 }
 
 void stop_all(supervision &s)
@@ -204,17 +215,19 @@ int supervise(supervision &s)
     handle(SIGCHLD, note_signal);
     handle(SIGHUP, SIG_IGN);
     handle(SIGPIPE, SIG_IGN);
-    for (std::size_t i = 0; i < s.modules.size(); ++i)
-        start(s, i);
     if (s.ready_fd >= 0) {
         [[maybe_unused]] const ssize_t n = ::write(s.ready_fd, "ready\n", 6);
         ::close(s.ready_fd);
         s.ready_fd = -1;
     }
     bool stopping = false;
+    std::vector<pollfd> fds;
+    std::vector<std::size_t> which;
     while (!stopping) {
-        pollfd p{signal_pipe[0], POLLIN, 0};
-        const int n = ::poll(&p, 1, next_timeout(s));
+        fds.assign(1, pollfd{signal_pipe[0], POLLIN, 0});
+        which.assign(1, 0);
+        const int timeout = watched_queues(s, fds, which);
+        const int n = ::poll(fds.data(), fds.size(), timeout);
         if (n < 0 && errno != EINTR)
             break;
         unsigned char sigs[64];
@@ -223,12 +236,12 @@ int supervise(supervision &s)
             for (ssize_t i = 0; i < got; ++i)
                 stopping = stopping || sigs[i] == SIGTERM || sigs[i] == SIGINT;
         reap(s);
-        if (stopping)
-            break;
-        const long long now = now_ms();
-        for (std::size_t i = 0; i < s.modules.size(); ++i)
-            if (s.modules[i].restart_at_ms >= 0 && s.modules[i].restart_at_ms <= now)
-                start(s, i);
+        if (stopping || n <= 0)
+            continue;
+        // A shell waits on a queue whose module has no process: start it.
+        for (std::size_t k = 1; k < fds.size(); ++k)
+            if ((fds[k].revents & POLLIN) && s.modules[which[k]].pid <= 0)
+                start(s, which[k]);
     }
     say("stopping %zu modules", s.modules.size());
     stop_all(s);

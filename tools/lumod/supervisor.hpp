@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // lumod's supervision of its modules: one child process per module, each
-// serving the queue that lumod made for it. A child that ends is started
-// again after a back-off that grows while it keeps failing; SIGTERM or
-// SIGINT ends every child and removes the queues. The queues stay open in
-// lumod while a child is restarted, so a shell that connects meanwhile
-// waits for the new child instead of being turned away.
+// serving the queue that lumod made for it. lumod opens every queue at
+// once and starts a module's child when the first shell connects to it, as
+// a socket-activating supervisor does, so a tree of many modules costs only
+// the processes its shells use. A child that ends is started again, on the
+// next connection and not before a back-off that grows while it keeps
+// failing; SIGTERM or SIGINT ends every child and removes the queues. The
+// queues stay open in lumod meanwhile, so a shell that connects while a
+// child is restarted waits for the new one instead of being turned away.
 #pragma once
 
 #include "hux.h"
@@ -22,8 +25,9 @@ struct supervised_module {
     hux_listener listener{-1, 0, 0, {}};
     pid_t pid = -1;
     long long started_ms = 0;
-    long long restart_at_ms = -1; // waiting for a restart at this time; -1: not waiting
+    long long start_after_ms = 0; // not started again before this time (the back-off)
     unsigned backoff_ms = 0;
+    unsigned starts = 0;
 };
 
 struct supervision {
@@ -31,8 +35,8 @@ struct supervision {
     // Runs in the child of `module`: serves its queue until `stop_fd`
     // becomes readable (the child's SIGTERM); returns the child's exit status.
     std::function<int(const supervised_module &module, int stop_fd)> serve;
-    // Written "ready\n" and closed once every module has been started: the
-    // queues are open from then on. -1: none.
+    // Written "ready\n" and closed once the supervision runs: every queue
+    // is open from then on. -1: none.
     int ready_fd = -1;
     unsigned first_backoff_ms = 100;
     unsigned longest_backoff_ms = 10000;
