@@ -2,7 +2,7 @@
 // lumosh's engine: matching a line and filling its pinfo record, on the
 // example tree and on a generated tree of 65,536 nodes with 192-child nodes;
 // and the cost of the view's index, built once at load.
-#include "engine.hpp"
+#include "engine/engine.hpp"
 #include "support/big_command_tree.hpp"
 #include "support/read_file.hpp"
 

@@ -2,7 +2,7 @@
 // lumosh start-up on a full-size image: read the file, check it, run the load
 // walk and register the root, for a generated tree of 65,536 nodes in which
 // every inner node has 192 children. Target: under 100 ms.
-#include "tree_loading.hpp"
+#include "shell/tree_loading.hpp"
 
 #include <benchmark/benchmark.h>
 
