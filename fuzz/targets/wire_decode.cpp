@@ -6,7 +6,7 @@
 // form has one spelling of each record), and its record must dump.
 #include "fuzz_support.hpp"
 
-#include "command_wire.hpp"
+#include "common/command_wire.hpp"
 
 #include <lumoboot.h>
 
@@ -21,25 +21,25 @@ const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standa
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static auto info = std::make_unique<lumo::wire::decoded_pinfo>();
+    static auto info = std::make_unique<lumo::tools::wire::decoded_pinfo>();
     const std::span<const unsigned char> bytes(data, size);
     std::string why;
 
-    lumo::wire::command_request request;
-    if (lumo::wire::decode_request(bytes, request, *info, why)) {
+    lumo::tools::wire::command_request request;
+    if (lumo::tools::wire::decode_request(bytes, request, *info, why)) {
         LUMO_FUZZ_CHECK(why.empty());
         std::vector<unsigned char> again;
-        LUMO_FUZZ_CHECK(lumo::wire::encode_request(request, info->info, again, why));
+        LUMO_FUZZ_CHECK(lumo::tools::wire::encode_request(request, info->info, again, why));
         LUMO_FUZZ_CHECK(again.size() == size && std::equal(again.begin(), again.end(), data));
         print_pinfo(&info->info);
     } else {
         LUMO_FUZZ_CHECK(!why.empty());
     }
 
-    lumo::wire::command_reply reply;
-    if (lumo::wire::decode_reply(bytes, reply, why)) {
+    lumo::tools::wire::command_reply reply;
+    if (lumo::tools::wire::decode_reply(bytes, reply, why)) {
         std::vector<unsigned char> again;
-        lumo::wire::encode_reply(reply, again);
+        lumo::tools::wire::encode_reply(reply, again);
         LUMO_FUZZ_CHECK(again.size() == size && std::equal(again.begin(), again.end(), data));
     } else {
         LUMO_FUZZ_CHECK(!why.empty());

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumo::wire {
+namespace lumo::tools::wire {
 
 class writer {
 public:
@@ -126,4 +126,4 @@ private:
     bool ok_ = true;
 };
 
-} // namespace lumo::wire
+} // namespace lumo::tools::wire

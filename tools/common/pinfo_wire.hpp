@@ -47,7 +47,7 @@
 // pairs of an interface range and the unused bytes of every field zero.
 #pragma once
 
-#include "wire_io.hpp"
+#include "common/wire_io.hpp"
 
 #include <lumoboot.h>
 
@@ -57,7 +57,7 @@
 #include <string>
 #include <vector>
 
-namespace lumo::wire {
+namespace lumo::tools::wire {
 
 // The most pairs of a multi-range value on the wire: more than VSANs or
 // VLANs can make.
@@ -110,4 +110,4 @@ bool encode_pinfo(const pinfo &info, writer &out, std::string &why);
 // what is left, a zero byte in a text, an unknown type code.
 bool decode_pinfo(reader &in, decoded_pinfo &out, std::string &why);
 
-} // namespace lumo::wire
+} // namespace lumo::tools::wire

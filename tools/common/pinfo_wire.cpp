@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The wire form of a pinfo record and its argument values.
-#include "pinfo_wire.hpp"
+#include "common/pinfo_wire.hpp"
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-namespace lumo::wire {
+namespace lumo::tools::wire {
 
 namespace {
 
@@ -17,21 +17,57 @@ std::string hex_code(std::uint32_t code)
     return text;
 }
 
-// Every type code of the table has a wire form; no other has.
-bool known_type(std::uint32_t type)
+// The wire forms of the values, one for each kind of value record; every
+// type code of the table has one, no other code has.
+enum class value_form {
+    unknown,
+    none,       // nothing
+    text,       // a terminated text
+    uri,        // uri_info
+    len_val,    // len_val
+    bytes4,     // IP, FC ID
+    bytes6,     // MAC
+    bytes8,     // WWN, LUN
+    inet,       // inet_addr
+    int32,      // INT, VSAN
+    uint32,     // HEX
+    int_pair,   // integer_range (INT_RANGE, VSAN_RANGE)
+    community,  // community
+    uint_pair,  // hex_range
+    int_multi,  // integer_multi_range (INT_MULTI_RANGE, VSAN_MULTI_RANGE)
+    hex_multi,  // hex_multi_range
+    ifindex,    // intf
+    ifrange,    // intf_range
+    guid,       // guid
+};
+
+value_form form_of(std::uint32_t type)
 {
     switch (type) {
-    case TYPE_NONE: case TYPE_STRING: case TYPE_LINE: case TYPE_URI: case TYPE_DNS_NAME: case TYPE_USERATHOST:
-    case TYPE_LEN_VAL: case TYPE_IP: case TYPE_IPV4: case TYPE_IPV6: case TYPE_IPV4_OR_V6: case TYPE_INET_NAME:
-    case TYPE_INT: case TYPE_INT_RANGE: case TYPE_HEX: case TYPE_INT_MULTI_RANGE: case TYPE_HEX_RANGE:
-    case TYPE_HEX_MULTI_RANGE: case TYPE_INTERFACE: case TYPE_INTERFACE_RANGE: case TYPE_MAC: case TYPE_WWN:
-    case TYPE_LUN: case TYPE_VSAN: case TYPE_VSAN_RANGE: case TYPE_VSAN_MULTI_RANGE: case TYPE_GUID:
-    case TYPE_FC_ID: case TYPE_COMMUNITY:
-        return true;
-    default:
-        return false;
+    case TYPE_NONE: return value_form::none;
+    case TYPE_STRING: case TYPE_LINE: case TYPE_DNS_NAME: case TYPE_USERATHOST: case TYPE_INET_NAME:
+        return value_form::text;
+    case TYPE_URI: return value_form::uri;
+    case TYPE_LEN_VAL: return value_form::len_val;
+    case TYPE_IP: case TYPE_FC_ID: return value_form::bytes4;
+    case TYPE_MAC: return value_form::bytes6;
+    case TYPE_WWN: case TYPE_LUN: return value_form::bytes8;
+    case TYPE_IPV4: case TYPE_IPV6: case TYPE_IPV4_OR_V6: return value_form::inet;
+    case TYPE_INT: case TYPE_VSAN: return value_form::int32;
+    case TYPE_HEX: return value_form::uint32;
+    case TYPE_INT_RANGE: case TYPE_VSAN_RANGE: return value_form::int_pair;
+    case TYPE_COMMUNITY: return value_form::community;
+    case TYPE_HEX_RANGE: return value_form::uint_pair;
+    case TYPE_INT_MULTI_RANGE: case TYPE_VSAN_MULTI_RANGE: return value_form::int_multi;
+    case TYPE_HEX_MULTI_RANGE: return value_form::hex_multi;
+    case TYPE_INTERFACE: return value_form::ifindex;
+    case TYPE_INTERFACE_RANGE: return value_form::ifrange;
+    case TYPE_GUID: return value_form::guid;
+    default: return value_form::unknown;
     }
 }
+
+bool known_type(std::uint32_t type) { return form_of(type) != value_form::unknown; }
 
 // ---- encoding -------------------------------------------------------------
 
@@ -84,72 +120,61 @@ bool put_pairs_count(std::uint32_t count, std::uint32_t most, std::string &why)
 
 bool put_value(writer &w, std::uint32_t type, const void *value, std::string &why)
 {
-    switch (type) {
-    case TYPE_NONE:
+    switch (form_of(type)) {
+    case value_form::none:
         return true;
-    case TYPE_STRING:
-    case TYPE_LINE:
-    case TYPE_DNS_NAME:
-    case TYPE_USERATHOST:
-    case TYPE_INET_NAME:
+    case value_form::text:
         return put_terminated(w, static_cast<const char *>(value), LUMO_PINFO_ASCII_CMD_SIZE, true, "text value",
                               why);
-    case TYPE_URI:
+    case value_form::uri:
         return put_uri(w, *static_cast<const uri_info *>(value), why);
-    case TYPE_LEN_VAL: {
+    case value_form::len_val: {
         const auto *lv = static_cast<const len_val *>(value);
         w.i32(lv->val);
         w.u32(lv->len);
         return put_terminated(w, lv->str, "len_val text", why);
     }
-    case TYPE_IP:
-    case TYPE_FC_ID:
+    case value_form::bytes4:
         w.bytes(value, 4);
         return true;
-    case TYPE_MAC:
+    case value_form::bytes6:
         w.bytes(value, 6);
         return true;
-    case TYPE_WWN:
-    case TYPE_LUN:
+    case value_form::bytes8:
         w.bytes(value, 8);
         return true;
-    case TYPE_IPV4:
-    case TYPE_IPV6:
-    case TYPE_IPV4_OR_V6: {
+    case value_form::inet: {
         const auto *a = static_cast<const struct inet_addr *>(value);
         w.u32(a->family);
         w.bytes(a->addr, sizeof a->addr);
         w.i32(a->prefix_len);
         return true;
     }
-    case TYPE_INT:
-    case TYPE_VSAN:
+    case value_form::int32:
         w.i32(*static_cast<const std::int32_t *>(value));
         return true;
-    case TYPE_HEX:
+    case value_form::uint32:
         w.u32(*static_cast<const std::uint32_t *>(value));
         return true;
-    case TYPE_INT_RANGE:
-    case TYPE_VSAN_RANGE: {
+    case value_form::int_pair: {
         const auto *r = static_cast<const integer_range *>(value);
         w.i32(r->low);
         w.i32(r->high);
         return true;
     }
-    case TYPE_COMMUNITY: {
+    case value_form::community: {
         const auto *c = static_cast<const community *>(value);
         w.i32(c->first);
         w.i32(c->second);
         return true;
     }
-    case TYPE_HEX_RANGE: {
+    case value_form::uint_pair: {
         const auto *r = static_cast<const hex_range *>(value);
         w.u32(r->low);
         w.u32(r->high);
         return true;
     }
-    case TYPE_INT_MULTI_RANGE:
-    case TYPE_VSAN_MULTI_RANGE: {
+    case value_form::int_multi: {
         const auto *m = static_cast<const integer_multi_range *>(value);
         if (!put_pairs_count(m->count, max_multi_range_pairs, why))
             return false;
@@ -163,7 +188,7 @@ bool put_value(writer &w, std::uint32_t type, const void *value, std::string &wh
         }
         return true;
     }
-    case TYPE_HEX_MULTI_RANGE: {
+    case value_form::hex_multi: {
         const auto *m = static_cast<const hex_multi_range *>(value);
         if (!put_pairs_count(m->count, max_multi_range_pairs, why))
             return false;
@@ -175,10 +200,10 @@ bool put_value(writer &w, std::uint32_t type, const void *value, std::string &wh
         }
         return true;
     }
-    case TYPE_INTERFACE:
+    case value_form::ifindex:
         w.u32(static_cast<const intf *>(value)->ifindex);
         return true;
-    case TYPE_INTERFACE_RANGE: {
+    case value_form::ifrange: {
         const auto *r = static_cast<const intf_range *>(value);
         if (!put_pairs_count(r->count, LUMO_INTF_RANGE_PAIRS, why))
             return false;
@@ -192,7 +217,7 @@ bool put_value(writer &w, std::uint32_t type, const void *value, std::string &wh
         }
         return true;
     }
-    case TYPE_GUID: {
+    case value_form::guid: {
         const auto *g = static_cast<const guid *>(value);
         w.u32(g->word);
         w.u16(g->half1);
@@ -200,10 +225,11 @@ bool put_value(writer &w, std::uint32_t type, const void *value, std::string &wh
         w.bytes(g->bytes, sizeof g->bytes);
         return true;
     }
-    default:
-        why = "unknown type code " + hex_code(type);
-        return false;
+    case value_form::unknown:
+        break;
     }
+    why = "unknown type code " + hex_code(type);
+    return false;
 }
 
 // ---- decoding -------------------------------------------------------------
@@ -287,58 +313,47 @@ bool get_value(reader &r, std::uint32_t type, value_storage &v, std::vector<unsi
 {
     std::memset(&v, 0, sizeof v);
     value = &v;
-    switch (type) {
-    case TYPE_NONE:
+    switch (form_of(type)) {
+    case value_form::none:
         return true;
-    case TYPE_STRING:
-    case TYPE_LINE:
-    case TYPE_DNS_NAME:
-    case TYPE_USERATHOST:
-    case TYPE_INET_NAME:
+    case value_form::text:
         return get_terminated(r, v.text, "text value", why);
-    case TYPE_URI:
+    case value_form::uri:
         return get_uri(r, v.uri, why);
-    case TYPE_LEN_VAL:
+    case value_form::len_val:
         v.lv.val = r.i32();
         v.lv.len = r.u32();
         return get_terminated(r, v.lv.str, "len_val text", why);
-    case TYPE_IP:
-    case TYPE_FC_ID:
+    case value_form::bytes4:
         return r.bytes(v.bytes, 4);
-    case TYPE_MAC:
+    case value_form::bytes6:
         return r.bytes(v.bytes, 6);
-    case TYPE_WWN:
-    case TYPE_LUN:
+    case value_form::bytes8:
         return r.bytes(v.bytes, 8);
-    case TYPE_IPV4:
-    case TYPE_IPV6:
-    case TYPE_IPV4_OR_V6:
+    case value_form::inet:
         v.inet.family = r.u32();
         r.bytes(v.inet.addr, sizeof v.inet.addr);
         v.inet.prefix_len = r.i32();
         return r.ok();
-    case TYPE_INT:
-    case TYPE_VSAN:
+    case value_form::int32:
         v.integer = r.i32();
         return r.ok();
-    case TYPE_HEX:
+    case value_form::uint32:
         v.hex = r.u32();
         return r.ok();
-    case TYPE_INT_RANGE:
-    case TYPE_VSAN_RANGE:
+    case value_form::int_pair:
         v.int_range.low = r.i32();
         v.int_range.high = r.i32();
         return r.ok();
-    case TYPE_COMMUNITY:
+    case value_form::community:
         v.comm.first = r.i32();
         v.comm.second = r.i32();
         return r.ok();
-    case TYPE_HEX_RANGE:
+    case value_form::uint_pair:
         v.hx_range.low = r.u32();
         v.hx_range.high = r.u32();
         return r.ok();
-    case TYPE_INT_MULTI_RANGE:
-    case TYPE_VSAN_MULTI_RANGE: {
+    case value_form::int_multi: {
         const std::uint32_t word0 = r.u32();
         std::uint32_t count = 0;
         if (!get_count(r, count, max_multi_range_pairs, why))
@@ -355,7 +370,7 @@ bool get_value(reader &r, std::uint32_t type, value_storage &v, std::vector<unsi
         value = m;
         return r.ok();
     }
-    case TYPE_HEX_MULTI_RANGE: {
+    case value_form::hex_multi: {
         std::uint32_t count = 0;
         if (!get_count(r, count, max_multi_range_pairs, why))
             return false;
@@ -369,10 +384,10 @@ bool get_value(reader &r, std::uint32_t type, value_storage &v, std::vector<unsi
         value = m;
         return r.ok();
     }
-    case TYPE_INTERFACE:
+    case value_form::ifindex:
         v.ifx.ifindex = r.u32();
         return r.ok();
-    case TYPE_INTERFACE_RANGE: {
+    case value_form::ifrange: {
         v.ifx_range.shell_word0 = r.u32();
         std::uint32_t count = 0;
         if (!get_count(r, count, LUMO_INTF_RANGE_PAIRS, why))
@@ -386,15 +401,16 @@ bool get_value(reader &r, std::uint32_t type, value_storage &v, std::vector<unsi
         }
         return r.ok();
     }
-    case TYPE_GUID:
+    case value_form::guid:
         v.gid.word = r.u32();
         v.gid.half1 = r.u16();
         v.gid.half2 = r.u16();
         return r.bytes(v.gid.bytes, sizeof v.gid.bytes);
-    default:
-        why = "unknown type code " + hex_code(type);
-        return false;
+    case value_form::unknown:
+        break;
     }
+    why = "unknown type code " + hex_code(type);
+    return false;
 }
 
 template <std::size_t N>
@@ -547,4 +563,4 @@ bool decode_pinfo(reader &r, decoded_pinfo &out, std::string &why)
     return why.empty();
 }
 
-} // namespace lumo::wire
+} // namespace lumo::tools::wire

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the command request and reply on the wire
 // (tools/wire/command_wire.hpp).
-#include "command_wire.hpp"
+#include "common/command_wire.hpp"
 #include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace lumo::wire;
+using namespace lumo::tools::wire;
 
 bmask mask_of(std::initializer_list<std::pair<unsigned, unsigned>> runs)
 {
@@ -28,8 +28,13 @@ bmask mask_of(std::initializer_list<std::pair<unsigned, unsigned>> runs)
 std::string runs_text(const std::vector<vsan_run> &runs)
 {
     std::string t;
-    for (const vsan_run &r : runs)
-        t += (t.empty() ? "" : ",") + std::to_string(r.low) + (r.low == r.high ? "" : "-" + std::to_string(r.high));
+    for (const vsan_run &r : runs) {
+        if (!t.empty())
+            t += ',';
+        t += std::to_string(r.low);
+        if (r.low != r.high)
+            t.append("-").append(std::to_string(r.high));
+    }
     return t;
 }
 

@@ -25,7 +25,7 @@
 // the last field are refused.
 #pragma once
 
-#include "pinfo_wire.hpp"
+#include "common/pinfo_wire.hpp"
 
 #include <lumoboot.h>
 
@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace lumo::wire {
+namespace lumo::tools::wire {
 
 inline constexpr std::uint16_t wire_version = 1;
 inline constexpr std::size_t max_path_nodes = 1024;
@@ -91,4 +91,4 @@ bool decode_reply(std::span<const unsigned char> bytes, command_reply &reply, st
 // other nodes.
 std::uint64_t tree_fingerprint(const void *image, std::size_t size);
 
-} // namespace lumo::wire
+} // namespace lumo::tools::wire

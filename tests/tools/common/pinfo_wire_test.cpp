@@ -3,7 +3,7 @@
 // decoding gives back what was encoded for every type code, as the
 // library's own dump shows it, and bytes that are not a record are refused
 // without reading past them.
-#include "pinfo_wire.hpp"
+#include "common/pinfo_wire.hpp"
 #include "support/fd_capture.hpp"
 
 #include <lumoboot.h>
@@ -18,11 +18,11 @@
 namespace {
 
 using lumo::test::printed;
-using lumo::wire::decode_pinfo;
-using lumo::wire::decoded_pinfo;
-using lumo::wire::encode_pinfo;
-using lumo::wire::reader;
-using lumo::wire::writer;
+using lumo::tools::wire::decode_pinfo;
+using lumo::tools::wire::decoded_pinfo;
+using lumo::tools::wire::encode_pinfo;
+using lumo::tools::wire::reader;
+using lumo::tools::wire::writer;
 
 // One value of every type code, and a record that carries them all.
 struct every_type {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Command requests and replies on the wire.
-#include "command_wire.hpp"
+#include "common/command_wire.hpp"
 
-namespace lumo::wire {
+namespace lumo::tools::wire {
 
 namespace {
 
@@ -231,4 +231,4 @@ std::uint64_t tree_fingerprint(const void *image, std::size_t size)
     return h;
 }
 
-} // namespace lumo::wire
+} // namespace lumo::tools::wire
