@@ -22,16 +22,19 @@ int fail(int error)
     return -1;
 }
 
-// Waits until `fd` is ready for `events` or the deadline passes. 1 ready,
-// 0 at the deadline, -1 on a failure of poll.
+// Waits until `fd` is ready for `events` or the deadline (microseconds of
+// the monotonic clock) passes. 1 ready, 0 at the deadline, -1 on a failure
+// of poll.
 int wait_for(int fd, short events, long long deadline)
 {
     for (;;) {
-        const long long left = deadline - now_ms();
+        const long long left = deadline - now_us();
         if (left <= 0)
             return 0;
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(left > 1000000 ? 1000000 : left));
+        // Rounded up: the limit is never cut short by the clock's grain.
+        const long long ms = (left + 999) / 1000;
+        const int n = ::poll(&p, 1, static_cast<int>(ms > 1000000 ? 1000000 : ms));
         if (n > 0)
             return 1;
         if (n < 0 && errno != EINTR)
@@ -40,8 +43,8 @@ int wait_for(int fd, short events, long long deadline)
 }
 
 // A module that refused us sent a refusal record before it closed: the
-// reason, when one is waiting; else EPIPE.
-int closed_reason(int fd)
+// reason, when one is waiting; else `otherwise`.
+int closed_reason(int fd, int otherwise = EPIPE)
 {
     unsigned char header[HUX_RECORD_HEADER];
     const ssize_t n = ::recv(fd, header, sizeof header, MSG_DONTWAIT);
@@ -50,7 +53,7 @@ int closed_reason(int fd)
         if (h.kind != HUX_RECORD_START && h.kind != HUX_RECORD_MORE)
             return refusal_errno(h.kind);
     }
-    return EPIPE;
+    return otherwise;
 }
 
 int send_request(int fd, const unsigned char *data, std::size_t size, long long deadline)
@@ -60,8 +63,10 @@ int send_request(int fd, const unsigned char *data, std::size_t size, long long 
         const int r = send_some(fd, data, size, progress);
         if (r == 1)
             return 0;
+        // Closed before a record of the request went out: nothing was
+        // delivered, and the caller may connect anew and call again.
         if (r < 0)
-            return fail(errno == EPIPE ? closed_reason(fd) : errno);
+            return fail(errno == EPIPE ? closed_reason(fd, progress.started ? EPIPE : ENOTCONN) : errno);
         const int w = wait_for(fd, POLLOUT, deadline);
         if (w == 0)
             return fail(ETIME);
@@ -71,9 +76,18 @@ int send_request(int fd, const unsigned char *data, std::size_t size, long long 
 }
 
 // Receives one record into `space` bytes at `at`; the header into `header`.
-// The number of message bytes it carried, or -1 (errno).
-ssize_t receive_record(int fd, unsigned char *header, unsigned char *at, std::size_t space, long long deadline)
+// The number of message bytes it carried, or -1 (errno). `wait_first`: the
+// record is not there yet (a reply just asked for), so wait before reading.
+ssize_t receive_record(int fd, unsigned char *header, unsigned char *at, std::size_t space, long long deadline,
+                       bool wait_first)
 {
+    if (wait_first) {
+        const int w = wait_for(fd, POLLIN, deadline);
+        if (w == 0)
+            return fail(ETIME);
+        if (w < 0)
+            return -1;
+    }
     for (;;) {
         iovec parts[2] = {{header, HUX_RECORD_HEADER}, {at, space}};
         msghdr msg{};
@@ -109,7 +123,7 @@ int receive_reply(int fd, hux_buffer *reply, long long deadline)
     if (hux_buffer_reserve(reply, record_payload) != 0)
         return -1;
     unsigned char header[HUX_RECORD_HEADER];
-    const ssize_t first = receive_record(fd, header, reply->data, record_payload, deadline);
+    const ssize_t first = receive_record(fd, header, reply->data, record_payload, deadline, true);
     if (first < 0)
         return -1;
     const record_header h = get_header(header);
@@ -123,7 +137,7 @@ int receive_reply(int fd, hux_buffer *reply, long long deadline)
     std::size_t got = static_cast<std::size_t>(first);
     while (got < size) {
         const std::size_t expected = record_bytes(size, got);
-        const ssize_t n = receive_record(fd, header, reply->data + got, expected, deadline);
+        const ssize_t n = receive_record(fd, header, reply->data + got, expected, deadline, false);
         if (n < 0)
             return -1;
         const record_header more = get_header(header);
@@ -144,8 +158,12 @@ extern "C" int hux_connect(const char *dir, const char *queue) noexcept
     sockaddr_un addr;
     if (!queue_address(dir, queue, addr))
         return -1;
-    if (hux_check_runtime_dir(dir, 0, nullptr, 0) != 0)
+    if (hux_check_runtime_dir(dir, 0, nullptr, 0) != 0) {
+        // No folder: no module has ever served there.
+        if (errno == ENOENT)
+            errno = EPIPE;
         return -1;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
@@ -168,7 +186,7 @@ extern "C" int hux_call(int fd, const void *request, size_t size, unsigned timeo
         return fail(EMSGSIZE);
     if (!reply || (!request && size))
         return fail(EINVAL);
-    const long long deadline = now_ms() + timeout_ms;
+    const long long deadline = now_us() + static_cast<long long>(timeout_ms) * 1000;
     if (send_request(fd, static_cast<const unsigned char *>(request), size, deadline) != 0)
         return -1;
     return receive_reply(fd, reply, deadline);

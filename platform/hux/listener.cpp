@@ -13,14 +13,7 @@
 
 namespace {
 
-using hux::detail::say_why;
-
-int refuse(const char *path, char *why, size_t why_size, int error, const char *text)
-{
-    say_why(why, why_size, path, text);
-    errno = error;
-    return -1;
-}
+using hux::detail::refuse;
 
 // True when a server answers on the socket at `addr`.
 bool somebody_serves(const sockaddr_un &addr)

@@ -15,4 +15,7 @@ bool queue_address(const char *dir, const char *queue, sockaddr_un &addr);
 // Writes "text" or "prefix: text" into `why` (may be null), cut to its size.
 void say_why(char *why, unsigned long why_size, const char *prefix, const char *text);
 
+// A refusal: says why, sets errno to `error` and gives -1.
+int refuse(const char *prefix, char *why, unsigned long why_size, int error, const char *text);
+
 } // namespace hux::detail

@@ -82,6 +82,13 @@ int refusal_errno(unsigned kind)
     }
 }
 
+long long now_us()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
 long long now_ms()
 {
     timespec ts{};

@@ -50,7 +50,8 @@ void send_refusal(int fd, unsigned kind);
 // The error number a refusal record stands for; EPROTO for any other kind.
 int refusal_errno(unsigned kind);
 
-// Milliseconds of the monotonic clock.
+// Milliseconds and microseconds of the monotonic clock.
 long long now_ms();
+long long now_us();
 
 } // namespace hux::detail

@@ -42,18 +42,18 @@ void say_why(char *why, unsigned long why_size, const char *prefix, const char *
         std::snprintf(why, why_size, "%s", text);
 }
 
+int refuse(const char *prefix, char *why, unsigned long why_size, int error, const char *text)
+{
+    say_why(why, why_size, prefix, text);
+    errno = error;
+    return -1;
+}
+
 } // namespace hux::detail
 
 namespace {
 
-using hux::detail::say_why;
-
-int refuse(const char *dir, char *why, size_t why_size, int error, const char *text)
-{
-    say_why(why, why_size, dir, text);
-    errno = error;
-    return -1;
-}
+using hux::detail::refuse;
 
 bool name_char(char c)
 {

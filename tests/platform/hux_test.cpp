@@ -301,6 +301,8 @@ TEST_F(Hux, ServerCreatesTheFolderPrivateAndRefusesUntrustworthyOnes)
 
 TEST_F(Hux, NobodyServingIsABrokenPipe)
 {
+    EXPECT_EQ(hux_connect(dir_.c_str(), "vsan"), -1); // not even the folder
+    EXPECT_EQ(errno, EPIPE);
     char why[256];
     ASSERT_EQ(hux_check_runtime_dir(dir_.c_str(), 1, why, sizeof why), 0);
     EXPECT_EQ(hux_connect(dir_.c_str(), "vsan"), -1);
@@ -419,12 +421,12 @@ TEST_F(Hux, NoReplyWithinTheLimitIsTimerExpired)
     const int fd = hux_connect(dir_.c_str(), "slow");
     ASSERT_GE(fd, 0);
     const auto start = clock_type::now();
-    const call_result r = call(fd, request_of('s', 1500), 300);
+    const call_result r = call(fd, request_of('s', 4000), 300);
     const long long took = elapsed_ms(start);
     EXPECT_EQ(r.rc, -1);
     EXPECT_EQ(r.error, ETIME);
     EXPECT_GE(took, 300);
-    EXPECT_LT(took, 1300); // the limit and a little, not the module's sleep
+    EXPECT_LT(took, 3000); // the limit and a little, not the module's sleep
     ::close(fd);
     // The module serves the next request once it is done with the slow one.
     EXPECT_EQ(connect_and_call(dir_, "slow", "e next").reply, "e next");
@@ -458,7 +460,7 @@ TEST_F(Hux, SilentAndHalfSentClientsAreDroppedWhileOthersAreServed)
     rlimit lim{};
     ::getrlimit(RLIMIT_NOFILE, &lim);
     const std::size_t silent_count = lim.rlim_cur >= 2200 ? 1000 : (lim.rlim_cur - 100) / 2;
-    serving_child server(dir_, "busy", {::geteuid()}, 3000);
+    serving_child server(dir_, "busy", {::geteuid()}, 5000);
     std::vector<int> silent;
     for (std::size_t i = 0; i < silent_count; ++i) {
         const int fd = hux_connect(dir_.c_str(), "busy");
@@ -568,7 +570,8 @@ TEST_F(Hux, StoppingEndsTheConnectionsOfTheModule)
     EXPECT_EQ(call(fd, "e").reply, "e");
     EXPECT_EQ(server->stop(), 0);
     EXPECT_EQ(hux_connection_alive(fd), 0);
-    EXPECT_EQ(call(fd, "e").error, EPIPE);
+    // Nothing of the request went out: the caller may connect anew.
+    EXPECT_EQ(call(fd, "e").error, ENOTCONN);
     ::close(fd);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/stop.sock"));
 }

@@ -104,15 +104,19 @@ int hux_check_runtime_dir(const char *dir, int serving, char *why, size_t why_si
 
 /* Connects to queue `queue` in folder `dir` (checked as a client's). Returns
  * a connected descriptor (non-blocking, close-on-exec), or -1 with errno:
- * EPIPE when nobody serves the queue (no socket, or nobody listening on
- * it), EINVAL for a bad queue name or a path too long for a socket, or the
- * folder check's error. */
+ * EPIPE when nobody serves the queue (no folder, no socket, or nobody
+ * listening on it), EINVAL for a bad queue name or a path too long for a
+ * socket, or the error of the folder check that refused the folder. */
 int hux_connect(const char *dir, const char *queue) HUX_NOEXCEPT;
 
 /* Sends `request` (`size` bytes, at most HUX_MESSAGE_MAX) on a descriptor
  * from hux_connect and waits for the reply, which replaces the contents of
  * `reply`; the whole exchange takes at most `timeout_ms` milliseconds.
  * Returns 0, or -1 with errno:
+ *   ENOTCONN  the connection had been closed before any of the request went
+ *             out (the module was restarted, or dropped an idle
+ *             connection): nothing was delivered, so the caller may connect
+ *             anew and call again
  *   EPIPE     the module closed the connection before it replied (it went
  *             away, or it dropped the connection)
  *   ETIME     no whole reply within the limit
@@ -126,9 +130,8 @@ int hux_connect(const char *dir, const char *queue) HUX_NOEXCEPT;
 int hux_call(int fd, const void *request, size_t size, unsigned timeout_ms, hux_buffer *reply) HUX_NOEXCEPT;
 
 /* 1 when the connection looks usable for another call: the module has not
- * closed it and nothing unasked for waits on it; else 0. A module that was
- * restarted closed the connections of its former self, so a client checks
- * before each call and connects anew when this answers 0. */
+ * closed it and nothing unasked for waits on it; else 0. (hux_call itself
+ * tells a connection closed before the request went out: ENOTCONN.) */
 int hux_connection_alive(int fd) HUX_NOEXCEPT;
 
 /* ---- Server ------------------------------------------------------------------ */
