@@ -7,6 +7,7 @@
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/printable.hpp"
+#include "common/record_fields.hpp"
 #include "common/tree_loading.hpp"
 
 #include "hux.h"
@@ -39,11 +40,11 @@ bool tree_modules(std::span<const array_tree_node> tree, std::vector<std::string
 {
     std::set<std::string> seen;
     for (const array_tree_node &n : tree) {
-        const std::string name(n.module_id, ::strnlen(n.module_id, sizeof n.module_id));
+        const std::string name(lumo::tools::field_view(n.module_id));
         if (name.empty() || !seen.insert(name).second)
             continue;
         if (!hux_queue_name_ok(name.c_str())) {
-            error = "node " + std::string(n.NodeName, ::strnlen(n.NodeName, sizeof n.NodeName)) + " names module '" +
+            error = "node " + std::string(lumo::tools::field_view(n.NodeName)) + " names module '" +
                     name + "', which is not a module name (letters, digits, '_' and '-', at most 32)";
             return false;
         }

@@ -4,6 +4,7 @@
 #include "module_server.hpp"
 
 #include "common/access_checks.hpp"
+#include "common/record_fields.hpp"
 #include "support/secret_wipe.hpp"
 
 #include <unistd.h>
@@ -17,13 +18,8 @@ namespace lumod {
 
 namespace {
 
-using lumo::wire::command_outcome;
-
-template <std::size_t N>
-std::string_view field(const char (&f)[N])
-{
-    return std::string_view(f, ::strnlen(f, N));
-}
+using lumo::tools::field_view;
+using lumo::tools::wire::command_outcome;
 
 bool is_child(const array_tree_node &parent, std::uint16_t child)
 {
@@ -47,7 +43,7 @@ struct command_facts {
     std::int32_t cmi_msg_type = 0;
 };
 
-bool read_path(const module_setup &setup, const lumo::wire::command_request &q, command_facts &facts,
+bool read_path(const module_setup &setup, const lumo::tools::wire::command_request &q, command_facts &facts,
                std::string &why)
 {
     const std::span<const array_tree_node> tree = setup.tree;
@@ -65,9 +61,9 @@ bool read_path(const module_setup &setup, const lumo::wire::command_request &q, 
     }
     bool found = false;
     for (std::size_t i = q.path.size(); i-- > q.command_start && !found;) {
-        if (!field(tree[q.path[i]].Func_ID).empty()) {
+        if (!field_view(tree[q.path[i]].Func_ID).empty()) {
             facts.serving = i;
-            facts.func_id = field(tree[q.path[i]].Func_ID);
+            facts.func_id = field_view(tree[q.path[i]].Func_ID);
             found = true;
         }
     }
@@ -76,7 +72,7 @@ bool read_path(const module_setup &setup, const lumo::wire::command_request &q, 
         return false;
     }
     for (std::size_t i = facts.serving + 1; i-- > 0 && facts.module.empty();)
-        facts.module = field(tree[q.path[i]].module_id);
+        facts.module = field_view(tree[q.path[i]].module_id);
     if (facts.module != setup.name) {
         why = "a command of module '" + std::string(facts.module) + "', not of '" + setup.name + "'";
         return false;
@@ -109,22 +105,22 @@ int answer_request(void *context, const hux_peer *peer, const unsigned char *req
 
 module_server::module_server(const module_setup &setup)
     : setup_(setup), code_(module_code(setup.name)),
-      fingerprint_(lumo::wire::tree_fingerprint(setup.tree.data(), setup.tree.size_bytes())),
-      info_(std::make_unique<lumo::wire::decoded_pinfo>())
+      fingerprint_(lumo::tools::wire::tree_fingerprint(setup.tree.data(), setup.tree.size_bytes())),
+      info_(std::make_unique<lumo::tools::wire::decoded_pinfo>())
 {
 }
 
-module_server::~module_server() { lumo::wipe_secret(info_.get(), sizeof *info_); }
+module_server::~module_server() = default;
 
 bool module_server::start(std::string &error)
 {
     return !code_ || !code_->start || code_->start(setup_, error);
 }
 
-lumo::wire::command_reply &module_server::check_and_run(const hux_peer &peer)
+lumo::tools::wire::command_reply &module_server::check_and_run(const hux_peer &peer)
 {
-    lumo::wire::command_reply &r = reply_;
-    const auto bad = [&](const std::string &why) -> lumo::wire::command_reply & {
+    lumo::tools::wire::command_reply &r = reply_;
+    const auto bad = [&](const std::string &why) -> lumo::tools::wire::command_reply & {
         r.outcome = command_outcome::bad_request;
         r.status = 1;
         r.message = "% Bad request: " + why + "\n";
@@ -141,8 +137,8 @@ lumo::wire::command_reply &module_server::check_and_run(const hux_peer &peer)
         return bad("CMI message type " + std::to_string(info.cmi_msg_type) + " is not the tree's " +
                    std::to_string(facts.cmi_msg_type));
 
-    lumo::wire::vsan_mask(request_.vsans, vsans_);
-    const std::string user(info.username, ::strnlen(info.username, sizeof info.username));
+    lumo::tools::wire::vsan_mask(request_.vsans, vsans_);
+    const std::string user(field_view(info.username));
     const lumo::tools::user_rights rights{user, vsans_, lumo_is_user_vsan_restricted(&vsans_) != 0,
                                          info.user_perms_mask};
     const std::string refusal = lumo::tools::access_refusal(rights, setup_.tree, request_.path, info);
@@ -189,14 +185,14 @@ void module_server::answer(const hux_peer &peer, std::span<const unsigned char> 
     reply_.output.clear();
     reply_.message.clear();
     std::string why;
-    if (!lumo::wire::decode_request(request, request_, *info_, why)) {
+    if (!lumo::tools::wire::decode_request(request, request_, *info_, why)) {
         reply_.outcome = command_outcome::bad_request;
         reply_.status = 1;
         reply_.message = "% Bad request: " + why + "\n";
     } else {
         check_and_run(peer);
     }
-    lumo::wire::encode_reply(reply_, reply);
+    lumo::tools::wire::encode_reply(reply_, reply);
     // A URI argument carries its password: no copy of it stays behind.
     for (unsigned i = 0; i < info_->info.num_args && i < LUMO_PINFO_MAX_ARGS; ++i)
         if (const pinfo_arg *a = info_->info.args[i]; a && a->type == TYPE_URI && a->value)

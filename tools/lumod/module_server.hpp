@@ -44,14 +44,14 @@ public:
     int serve(int listen_fd, const serve_limits &limits, int stop_fd);
 
 private:
-    lumo::wire::command_reply &check_and_run(const hux_peer &peer);
+    lumo::tools::wire::command_reply &check_and_run(const hux_peer &peer);
 
     const module_setup &setup_;
     const module_handlers *code_; // null: a module that lumod has no code for
     std::uint64_t fingerprint_ = 0;
-    lumo::wire::command_request request_;
-    std::unique_ptr<lumo::wire::decoded_pinfo> info_;
-    lumo::wire::command_reply reply_;
+    lumo::tools::wire::command_request request_;
+    std::unique_ptr<lumo::tools::wire::decoded_pinfo> info_;
+    lumo::tools::wire::command_reply reply_;
     bmask vsans_{};
     std::vector<unsigned char> encoded_;
 };

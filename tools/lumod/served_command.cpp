@@ -2,6 +2,8 @@
 // The served command's questions about its arguments and nodes.
 #include "served_command.hpp"
 
+#include "common/record_fields.hpp"
+
 #include <cstring>
 
 namespace lumod {
@@ -31,7 +33,7 @@ bool served_command::has_keyword(std::string_view token) const
 {
     for (std::size_t i = command_start; i < path.size(); ++i) {
         const array_tree_node &n = module.tree[path[i]];
-        if (lumo_get_be16(n.num_params) == 0 && std::string_view(n.Token, ::strnlen(n.Token, sizeof n.Token)) == token)
+        if (lumo_get_be16(n.num_params) == 0 && lumo::tools::field_view(n.Token) == token)
             return true;
     }
     return false;
@@ -39,7 +41,7 @@ bool served_command::has_keyword(std::string_view token) const
 
 std::string served_command::user() const
 {
-    return std::string(info.username, ::strnlen(info.username, sizeof info.username));
+    return std::string(lumo::tools::field_view(info.username));
 }
 
 } // namespace lumod

@@ -35,7 +35,7 @@ bool load(const module_setup &setup, std::string &)
 bool have_config(served_command &cmd)
 {
     if (!running().loaded)
-        cmd.refuse("No configuration: start lumod with --startup FILE");
+        cmd.refuse("No configuration: the modules started without one (lumod --startup FILE, lumosh --serve --config FILE)");
     return running().loaded;
 }
 

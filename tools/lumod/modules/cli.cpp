@@ -4,6 +4,8 @@
 #include "modules/module_list.hpp"
 #include "modules/printed.hpp"
 
+#include "common/record_fields.hpp"
+
 #include <cstring>
 
 #ifndef LUMOD_VERSION
@@ -14,11 +16,7 @@ namespace lumod {
 
 namespace {
 
-template <std::size_t N>
-std::string text_of(const char (&f)[N])
-{
-    return std::string(f, ::strnlen(f, N));
-}
+using lumo::tools::field_view;
 
 int show_clock(served_command &cmd)
 {
@@ -40,8 +38,9 @@ int show_version(served_command &cmd)
 int show_users(served_command &cmd)
 {
     return lumo_buf_printf("%-16s %-12s %s\n%-16s %-12s %s\n", "User", "Session", "Terminal",
-                           text_of(cmd.info.username).c_str(), text_of(cmd.info.session_id).c_str(),
-                           text_of(cmd.info.vty_id).c_str()) < 0;
+                           std::string(field_view(cmd.info.username)).c_str(),
+                           std::string(field_view(cmd.info.session_id)).c_str(),
+                           std::string(field_view(cmd.info.vty_id)).c_str()) < 0;
 }
 
 int show_tree(served_command &cmd)

@@ -5,6 +5,8 @@
 // port) is not the stand-in's.
 #include "modules/module_list.hpp"
 
+#include "common/record_fields.hpp"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -21,7 +23,7 @@ std::set<std::string> &settings()
 
 int remember_setting(served_command &cmd)
 {
-    std::string text(cmd.info.ascii_cmd, ::strnlen(cmd.info.ascii_cmd, sizeof cmd.info.ascii_cmd));
+    std::string text(lumo::tools::field_view(cmd.info.ascii_cmd));
     if (!cmd.info.no_flag) {
         settings().insert(text);
         return 0;

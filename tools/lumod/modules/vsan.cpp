@@ -141,7 +141,7 @@ std::string interface_list(const vsan_entry &v)
 {
     std::string out;
     for (std::uint32_t p : v.interfaces)
-        out += (out.empty() ? "" : " ") + interface_name(p);
+        out.append(out.empty() ? "" : " ").append(interface_name(p));
     return out.empty() ? "none" : out;
 }
 
@@ -181,8 +181,9 @@ std::string ranges_text(const std::vector<int> &numbers)
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
             ++j;
-        out += (out.empty() ? "" : ",") + std::to_string(numbers[i]) +
-               (j > i ? "-" + std::to_string(numbers[j]) : std::string());
+        out.append(out.empty() ? "" : ",").append(std::to_string(numbers[i]));
+        if (j > i)
+            out.append("-").append(std::to_string(numbers[j]));
         i = j + 1;
     }
     return out;

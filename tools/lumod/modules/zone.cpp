@@ -44,7 +44,7 @@ std::string colon_hex(const unsigned char *bytes, std::size_t n)
     char two[4];
     for (std::size_t i = 0; i < n; ++i) {
         std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += (i ? ":" : "") + std::string(two);
+        out.append(i ? ":" : "").append(two);
     }
     return out;
 }
@@ -60,7 +60,8 @@ bool members_of(served_command &cmd, std::vector<std::string> &out)
         out.push_back(m);
     } else if (const auto *fcid = static_cast<const unsigned char *>(cmd.argument(TYPE_FC_ID))) {
         char text[16];
-        std::snprintf(text, sizeof text, "0x%02x%02x%02x", fcid[0], fcid[1], fcid[2]);
+        // Four bytes, big-endian, of a 24-bit address.
+        std::snprintf(text, sizeof text, "0x%02x%02x%02x", fcid[1], fcid[2], fcid[3]);
         out.push_back(std::string("fcid ") + text);
     } else {
         std::vector<std::uint32_t> ports;
@@ -129,7 +130,7 @@ int show_zone(served_command &cmd)
             lumo_buf_printf("  %s\n", m.c_str());
     }
     if (!any)
-        return lumo_buf_printf("No zone\n") < 0;
+        return lumo_buf_printf("No zone is configured\n") < 0;
     return 0;
 }
 
