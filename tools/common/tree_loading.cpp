@@ -3,6 +3,7 @@
 #include "common/tree_loading.hpp"
 
 #include "common/files.hpp"
+#include "common/record_fields.hpp"
 
 #include "support/fixed_paths.hpp"
 #include "support/unique_fd.hpp"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace lumo::tools {
 
@@ -126,6 +128,15 @@ bool load_default_tree(const default_tree_source &source, std::uint16_t root, lo
         return false;
     }
     return load_tree(source.path, root, out, error);
+}
+
+std::vector<std::string> module_names(std::span<const array_tree_node> tree)
+{
+    std::set<std::string> names;
+    for (const array_tree_node &n : tree)
+        if (const std::string_view name = field_view(n.module_id); !name.empty())
+            names.emplace(name);
+    return {names.begin(), names.end()};
 }
 
 } // namespace lumo::tools

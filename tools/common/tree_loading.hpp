@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lumo::tools {
 
@@ -48,5 +49,9 @@ bool load_tree(const std::string &path, std::uint16_t root, loaded_tree &out, st
 // The default tree: restores it when only the compressed copy is there, then
 // loads it. False with `error` set when it is missing or refused.
 bool load_default_tree(const default_tree_source &source, std::uint16_t root, loaded_tree &out, std::string &error);
+
+// The modules the tree's nodes name (module_id), each once, in order: a
+// module's place in this list, from 1, is the number of its queue (hux_q).
+std::vector<std::string> module_names(std::span<const array_tree_node> tree);
 
 } // namespace lumo::tools

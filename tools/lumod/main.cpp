@@ -7,7 +7,6 @@
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/printable.hpp"
-#include "common/record_fields.hpp"
 #include "common/tree_loading.hpp"
 
 #include "hux.h"
@@ -20,7 +19,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <set>
 #include <string>
 
 #ifndef LUMOD_VERSION
@@ -35,21 +33,16 @@ int trouble(const std::string &text)
     return lumo::tools::exit_trouble;
 }
 
-// The modules the tree's nodes name, each once, in order.
+// The modules the tree names; each must make a queue's name.
 bool tree_modules(std::span<const array_tree_node> tree, std::vector<std::string> &names, std::string &error)
 {
-    std::set<std::string> seen;
-    for (const array_tree_node &n : tree) {
-        const std::string name(lumo::tools::field_view(n.module_id));
-        if (name.empty() || !seen.insert(name).second)
-            continue;
+    names = lumo::tools::module_names(tree);
+    for (const std::string &name : names)
         if (!hux_queue_name_ok(name.c_str())) {
-            error = "node " + std::string(lumo::tools::field_view(n.NodeName)) + " names module '" +
-                    name + "', which is not a module name (letters, digits, '_' and '-', at most 32)";
+            error = "the tree names a module '" + name +
+                    "', which is not a module name (letters, digits, '_' and '-', at most 32)";
             return false;
         }
-    }
-    names.assign(seen.begin(), seen.end());
     return true;
 }
 

@@ -4,14 +4,13 @@
 #include "shell/options.hpp"
 #include "shell/served_modules.hpp"
 #include "shell/shell.hpp"
-#include "common/tree_loading.hpp"
 
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/files.hpp"
 #include "common/printable.hpp"
-#include "common/record_fields.hpp"
 #include "common/standard_output.hpp"
+#include "common/tree_loading.hpp"
 #include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
@@ -28,8 +27,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <set>
-#include <span>
 #include <vector>
 
 #ifndef LUMOSH_VERSION
@@ -50,16 +47,6 @@ int finish_standard_output(int status)
 {
     const std::string fault = lumo::tools::close_standard_output();
     return fault.empty() ? status : trouble("standard output: " + fault);
-}
-
-// The modules the tree's nodes name, each once, in order.
-std::vector<std::string> tree_modules(std::span<const array_tree_node> tree)
-{
-    std::set<std::string> names;
-    for (const array_tree_node &n : tree)
-        if (const std::string_view name = lumo::tools::field_view(n.module_id); !name.empty())
-            names.emplace(name);
-    return {names.begin(), names.end()};
 }
 
 std::string login_name()
@@ -107,7 +94,7 @@ int run(int argc, char **argv)
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
     state.user_vsan_runs = lumo::tools::wire::vsan_runs(state.user.vsans);
-    state.module_names = tree_modules(state.tree.nodes);
+    state.module_names = lumo::tools::module_names(state.tree.nodes);
     if (char cwd[4096]; ::getcwd(cwd, sizeof cwd))
         state.folder = cwd;
 
