@@ -48,7 +48,8 @@ bool tree_modules(std::span<const array_tree_node> tree, std::vector<std::string
 
 // Test seams: the user id lumod takes for its own (LUMOD_TEST_OWN_UID), so
 // that a test can be another user to it without changing user, and a fault
-// a module plays (LUMOD_TEST_FAULT=FUNC_ID:exit or FUNC_ID:sleep=MS).
+// a module plays (LUMOD_TEST_FAULT=FUNC_ID:exit, FUNC_ID:kill or
+// FUNC_ID:sleep=MS).
 uid_t own_uid()
 {
     if (const char *v = std::getenv("LUMOD_TEST_OWN_UID"); v && *v)
@@ -66,6 +67,8 @@ lumod::test_fault test_fault()
     f.func_id.assign(v, colon);
     if (std::strcmp(colon + 1, "exit") == 0)
         f.end_process = true;
+    else if (std::strcmp(colon + 1, "kill") == 0)
+        f.killed = true;
     else if (std::strncmp(colon + 1, "sleep=", 6) == 0)
         f.sleep_ms = static_cast<unsigned>(std::strtoul(colon + 7, nullptr, 10));
     return f;

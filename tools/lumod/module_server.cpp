@@ -7,6 +7,7 @@
 #include "common/record_fields.hpp"
 #include "support/secret_wipe.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -160,6 +161,8 @@ lumo::tools::wire::command_reply &module_server::check_and_run(const hux_peer &p
     if (!setup_.fault.func_id.empty() && setup_.fault.func_id == facts.func_id) {
         if (setup_.fault.end_process)
             ::_exit(3);
+        if (setup_.fault.killed)
+            ::raise(SIGKILL);
         ::usleep(setup_.fault.sleep_ms * 1000u);
     }
     lumo_reset_redir2buf();

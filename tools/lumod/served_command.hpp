@@ -17,10 +17,12 @@
 namespace lumod {
 
 // A fault that a test asks a module to play (LUMOD_TEST_FAULT): the handler
-// of `func_id` ends the module's process, or first sleeps.
+// of `func_id` ends the module's process, has it killed by SIGKILL, or first
+// sleeps.
 struct test_fault {
     std::string func_id;
     bool end_process = false;
+    bool killed = false;
     unsigned sleep_ms = 0;
 };
 

@@ -161,8 +161,9 @@ int clear_intf_counters(served_command &cmd)
 
 constexpr handler_entry handlers[] = {
     {"intf_shutdown", 0, intf_shutdown},
-    {"intf_speed", 0, intf_speed},
-    {"intf_mode", 0, intf_mode},
+    // One Func_ID, told apart by the CMI message type, as the tree gives them.
+    {"intf_switchport", 1, intf_speed},
+    {"intf_switchport", 2, intf_mode},
     {"intf_description", 0, intf_description},
     {"show_interface", 0, show_interface},
     {"show_intf_counters", 0, show_intf_counters},
