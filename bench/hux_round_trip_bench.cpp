@@ -5,6 +5,7 @@
 // blocking send and receive against a child that echoes with blocking calls.
 // The ratio is what the transport's records, time limits and one-loop
 // server cost over the socket itself.
+#include "echo_peer.hpp"
 #include "paired_timing.hpp"
 
 #include "hux.h"
@@ -22,23 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A child that answers each message of `fd` with `reply_size` bytes, until
-// `other` (the parent's end, closed in the child) is closed.
-pid_t start_echo(int fd, int other, std::size_t reply_size)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(other);
-        std::vector<char> in(HUX_RECORD_MAX), out(reply_size, 'r');
-        for (;;) {
-            const ssize_t n = ::recv(fd, in.data(), in.size(), 0);
-            if (n <= 0 || ::send(fd, out.data(), out.size(), MSG_NOSIGNAL) < 0)
-                ::_exit(0);
-        }
-    }
-    return pid;
-}
 
 std::size_t reply_size_of(const unsigned char *request, std::size_t size)
 {
@@ -96,7 +80,7 @@ void BM_TransportBesidePingPong(benchmark::State &state)
         state.SkipWithError("socketpair");
         return;
     }
-    const pid_t echo = start_echo(pair[1], pair[0], reply_size);
+    const pid_t echo = lumo::bench::start_echo(pair[1], pair[0], reply_size);
     ::close(pair[1]);
 
     lumo::test::temp_dir tmp("hux-bench");

@@ -6,10 +6,14 @@
 //     SOCK_SEQPACKET ping-pong of the same sizes; target: at most 3 times it;
 //   - configuration commands typed into one session (the shell matching
 //     each line, the module serving it): target at least 50,000 a second;
-//     and from 16 sessions at once, each a process: at least 4 times that;
+//     and from 16 sessions at once, each a process: at least 4 times that.
+//     Beside them, bare ping-pongs of the same sizes, from one session and
+//     from 16 to one loop that answers them all: what the machine's
+//     wake-ups allow any one serving process, whatever its work;
 //   - the resident size of a module after its first request, and after
 //     1,000,000 requests with 1,000 idle connections open: target a few
 //     MiB more at most.
+#include "echo_peer.hpp"
 #include "paired_timing.hpp"
 
 #include "common/command_wire.hpp"
@@ -193,15 +197,7 @@ void BM_ShowCommandBesidePingPong(benchmark::State &state)
     // as the module's reply.
     int pair[2];
     ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair);
-    std::fflush(nullptr);
-    const pid_t echo = ::fork();
-    if (echo == 0) {
-        ::close(pair[0]);
-        std::vector<char> in(HUX_RECORD_MAX), out(reply_bytes.size() + HUX_RECORD_HEADER, 'r');
-        for (;;)
-            if (::recv(pair[1], in.data(), in.size(), 0) <= 0 || ::send(pair[1], out.data(), out.size(), 0) < 0)
-                ::_exit(0);
-    }
+    const pid_t echo = lumo::bench::start_echo(pair[1], pair[0], reply_bytes.size() + HUX_RECORD_HEADER);
     ::close(pair[1]);
     const std::vector<char> bare_request(request.size() + HUX_RECORD_HEADER, 'q');
     std::vector<char> bare_reply(HUX_RECORD_MAX);
@@ -240,28 +236,126 @@ bool enter_vsan_database(session &s)
            s.sh->run_line("vsan 10 name production") == 0;
 }
 
+// The sizes of a configuration command's request ("vsan 10 name
+// production") and of its reply (served, nothing printed), records' headers
+// included: those of the bare exchanges beside the commands.
+struct exchange_sizes {
+    std::size_t request, reply;
+};
+
+exchange_sizes config_exchange_sizes()
+{
+    const std::vector<unsigned char> show = show_request();
+    std::vector<unsigned char> reply;
+    lumo::tools::wire::encode_reply(lumo::tools::wire::command_reply{}, reply);
+    return {show.size() + HUX_RECORD_HEADER, reply.size() + HUX_RECORD_HEADER};
+}
+
+// One bare exchange of those sizes on `fd`.
+bool ping_pong(int fd, const std::vector<char> &request, std::vector<char> &reply)
+{
+    return ::send(fd, request.data(), request.size(), 0) >= 0 && ::recv(fd, reply.data(), reply.size(), 0) >= 0;
+}
+
+// Configuration commands from one session, beside a bare ping-pong of the
+// same sizes: on a machine whose wake-ups are slow (a virtual machine's
+// are), the ping-pong's rate is the ceiling of any one session's.
 void BM_ConfigCommandsOneSession(benchmark::State &state)
 {
     lumo::test::temp_dir tmp("lumod-bench");
     const std::string dir = tmp / "run";
-    module_process module(dir, "vsan");
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair);
+    const exchange_sizes sizes = config_exchange_sizes();
+    const pid_t echo = lumo::bench::start_echo(pair[1], pair[0], sizes.reply);
+    ::close(pair[1]);
+    auto module = std::make_unique<module_process>(dir, "vsan");
     const quiet_stdout quiet;
     session s(dir);
-    if (!module.ok() || !enter_vsan_database(s)) {
+    if (module->ok() && enter_vsan_database(s)) {
+        const std::vector<char> request(sizes.request, 'q');
+        std::vector<char> reply(lumo::bench::echo_receive_max);
+        bool failed = false;
+        lumo::bench::run_paired(
+            state, {"ping_pong_us", "config_command_us"},
+            [&] { failed = !ping_pong(pair[0], request, reply) || failed; }, [&] { run_config_commands(s, 1); });
+        state.counters["commands_per_second"] = 1e6 / state.counters["config_command_us"];
+        state.counters["ping_pongs_per_second"] = 1e6 / state.counters["ping_pong_us"];
+        if (failed)
+            state.SkipWithError("a ping-pong failed");
+    } else {
         state.SkipWithError("no session");
-        return;
     }
-    for (auto _ : state)
-        run_config_commands(s, 1000);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);
+    module.reset();
+    ::close(pair[0]);
+    ::waitpid(echo, nullptr, 0);
 }
 
-// Each session a process of its own, as shells are; the time from the start
-// signal until the last one is done.
+// Sessions, each a process of its own as shells are, typing `each`
+// configuration commands to one vsan module; and as many bare ping-pongs of
+// the same sizes to one child that answers them all from one epoll loop,
+// the ceiling of one serving process on this machine. Both with 1 and with
+// 16 sessions, turn about, so that the ratios meet the same load. Seconds
+// of each of the four, or -1.
+struct session_seconds {
+    double one = 0, sixteen = 0, bare_one = 0, bare_sixteen = 0;
+};
+
+double module_sessions(const std::string &dir, int sessions, std::size_t each)
+{
+    return lumo::bench::time_processes(sessions, [&](int, const std::function<void(bool)> &start) {
+        const quiet_stdout quiet;
+        session s(dir);
+        start(enter_vsan_database(s));
+        run_config_commands(s, each);
+    });
+}
+
+double bare_sessions(int sessions, std::size_t each)
+{
+    const exchange_sizes sizes = config_exchange_sizes();
+    std::vector<int> ours, theirs;
+    for (int i = 0; i < sessions; ++i) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+            break;
+        ours.push_back(pair[0]);
+        theirs.push_back(pair[1]);
+    }
+    double seconds = -1;
+    if (ours.size() == static_cast<std::size_t>(sessions)) {
+        std::fflush(nullptr);
+        const pid_t loop = lumo::bench::start_echo_loop(theirs, ours, sizes.reply);
+        for (int fd : theirs)
+            ::close(fd);
+        theirs.clear();
+        seconds = lumo::bench::time_processes(sessions, [&](int i, const std::function<void(bool)> &start) {
+            for (int j = 0; j < sessions; ++j)
+                if (j != i)
+                    ::close(ours[static_cast<std::size_t>(j)]);
+            const std::vector<char> request(sizes.request, 'q');
+            std::vector<char> reply(lumo::bench::echo_receive_max);
+            start(true);
+            for (std::size_t k = 0; k < each; ++k)
+                if (!ping_pong(ours[static_cast<std::size_t>(i)], request, reply))
+                    ::_exit(1);
+        });
+        for (int fd : ours)
+            ::close(fd);
+        ours.clear();
+        ::waitpid(loop, nullptr, 0);
+    }
+    for (int fd : ours)
+        ::close(fd);
+    for (int fd : theirs)
+        ::close(fd);
+    return seconds;
+}
+
 void BM_ConfigCommandsSixteenSessions(benchmark::State &state)
 {
     constexpr int sessions = 16;
-    constexpr std::size_t each = 20000;
+    constexpr std::size_t each = 10000, alone = 2 * each;
     lumo::test::temp_dir tmp("lumod-bench");
     const std::string dir = tmp / "run";
     module_process module(dir, "vsan");
@@ -269,48 +363,32 @@ void BM_ConfigCommandsSixteenSessions(benchmark::State &state)
         state.SkipWithError("no module");
         return;
     }
+    session_seconds total;
     for (auto _ : state) {
-        int go[2], done[2];
-        ::pipe(go);
-        ::pipe(done);
-        std::vector<pid_t> pids;
-        std::fflush(nullptr);
-        for (int i = 0; i < sessions; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                const quiet_stdout quiet;
-                session s(dir);
-                const bool ready = enter_vsan_database(s);
-                char b = ready ? 'r' : 'x';
-                ::write(done[1], &b, 1);
-                ::read(go[0], &b, 1);
-                run_config_commands(s, each);
-                ::write(done[1], "d", 1);
-                ::_exit(0);
-            }
-            pids.push_back(pid);
-        }
-        bool all_ready = true;
-        for (int i = 0; i < sessions; ++i) {
-            char b = 0;
-            ::read(done[0], &b, 1);
-            all_ready = all_ready && b == 'r';
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const std::string signal(sessions, 'g');
-        ::write(go[1], signal.data(), signal.size());
-        for (int i = 0; i < sessions; ++i) {
-            char b;
-            ::read(done[0], &b, 1);
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        for (pid_t pid : pids)
-            ::waitpid(pid, nullptr, 0);
-        for (int fd : {go[0], go[1], done[0], done[1]})
-            ::close(fd);
-        if (!all_ready)
+        const session_seconds turn{module_sessions(dir, 1, alone), module_sessions(dir, sessions, each),
+                                   bare_sessions(1, alone), bare_sessions(sessions, each)};
+        if (turn.one < 0 || turn.sixteen < 0 || turn.bare_one < 0 || turn.bare_sixteen < 0) {
             state.SkipWithError("a session did not start");
+            return;
+        }
+        state.SetIterationTime(turn.sixteen);
+        total.one += turn.one;
+        total.sixteen += turn.sixteen;
+        total.bare_one += turn.bare_one;
+        total.bare_sixteen += turn.bare_sixteen;
     }
+    const auto per_second = [&](double seconds, std::size_t commands) {
+        return static_cast<double>(state.iterations() * commands) / seconds;
+    };
+    const double one = per_second(total.one, alone), sixteen = per_second(total.sixteen, sessions * each);
+    const double bare_one = per_second(total.bare_one, alone),
+                 bare_sixteen = per_second(total.bare_sixteen, sessions * each);
+    state.counters["one_session_per_second"] = one;
+    state.counters["sixteen_sessions_per_second"] = sixteen;
+    state.counters["ratio"] = sixteen / one;
+    state.counters["bare_one_per_second"] = bare_one;
+    state.counters["bare_sixteen_per_second"] = bare_sixteen;
+    state.counters["bare_ratio"] = bare_sixteen / bare_one;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sessions * static_cast<std::int64_t>(each));
 }
 
