@@ -7,6 +7,7 @@
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/printable.hpp"
+#include "common/program_trouble.hpp"
 #include "common/tree_loading.hpp"
 
 #include "hux.h"
@@ -29,8 +30,7 @@ namespace {
 
 int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumod: %s\n", lumo::tools::printable(text).c_str());
-    return lumo::tools::exit_trouble;
+    return lumo::tools::program_trouble("lumod", text);
 }
 
 // The modules the tree names; each must make a queue's name.
@@ -153,11 +153,5 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        return trouble("out of memory");
-    } catch (const std::exception &e) {
-        return trouble(e.what());
-    }
+    return lumo::tools::run_program("lumod", run, argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "common/exit_status.hpp"
 #include "common/files.hpp"
 #include "common/printable.hpp"
+#include "common/program_trouble.hpp"
 #include "common/standard_output.hpp"
 #include "common/tree_loading.hpp"
 #include "common/vsan_list.hpp"
@@ -38,8 +39,7 @@ namespace {
 // Names and arguments in the text are shown escaped: they could steer the terminal.
 int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumosh: %s\n", lumo::tools::printable(text).c_str());
-    return lumo::tools::exit_trouble;
+    return lumo::tools::program_trouble("lumosh", text);
 }
 
 // Output that could not be written is trouble, whatever the commands said.
@@ -173,11 +173,5 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        return trouble("out of memory");
-    } catch (const std::exception &e) {
-        return trouble(e.what());
-    }
+    return lumo::tools::run_program("lumosh", run, argc, argv);
 }
