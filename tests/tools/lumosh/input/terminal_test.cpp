@@ -95,8 +95,10 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         dup2(s, 2);
         setenv("TERM", "vt100", 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
-        lumo::test::exec_command_line(LUMOSH_PATH,
-                                      {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
+        setenv("LUMOSH_LUMOD", lumosh::test::lumod_command().c_str(), 1);
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        lumo::test::exec_command_line(
+            LUMOSH_PATH, {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
     }
     ASSERT_GT(pid, 0);
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The user's rights checked before lumosh serves a command.
-#include "shell/access_checks.hpp"
+// A user's rights to a command, for the shell and the modules alike.
+#include "common/access_checks.hpp"
 
 #include "support/heap_text.hpp"
 
-namespace lumosh {
+#include <algorithm>
+#include <iterator>
+
+namespace lumo::tools {
 
 namespace {
 
@@ -21,10 +24,10 @@ std::string vsans_text(const integer_range &r)
     return "VSANs " + std::to_string(r.low) + "-" + std::to_string(r.high) + " are";
 }
 
-std::string vsan_refusal(const shell_state &s, const pinfo_arg &arg)
+std::string vsan_refusal(const user_rights &user, const pinfo_arg &arg)
 {
-    const bmask &mask = s.user.vsans;
-    const std::string who = " not permitted for user " + s.user.name;
+    const bmask &mask = user.vsans;
+    const std::string who = " not permitted for user " + std::string(user.name);
     if (arg.type == TYPE_VSAN) {
         const auto v = *static_cast<const int32_t *>(arg.value);
         if (!lumo_is_vsan_allowed(&mask, v))
@@ -34,20 +37,23 @@ std::string vsan_refusal(const shell_state &s, const pinfo_arg &arg)
         if (!lumo_is_vsan_range_allowed(&mask, r))
             return vsans_text(*r) + who;
     } else if (arg.type == TYPE_VSAN_MULTI_RANGE) {
+        // Every pair: a request from outside may hold more than the
+        // record declares, in memory sized for them.
         const auto *m = static_cast<const integer_multi_range *>(arg.value);
-        for (uint32_t i = 0; i < m->count && i < LUMO_MULTI_RANGE_MAX_PAIRS; ++i)
-            if (!lumo_is_vsan_range_allowed(&mask, &m->range[i]))
-                return vsans_text(m->range[i]) + who;
+        const integer_range *pairs = m->range;
+        for (uint32_t i = 0; i < m->count; ++i)
+            if (!lumo_is_vsan_range_allowed(&mask, &pairs[i]))
+                return vsans_text(pairs[i]) + who;
     }
     return {};
 }
 
-std::string interface_refusal(const shell_state &s, const pinfo_arg &arg)
+std::string interface_refusal(const user_rights &user, const pinfo_arg &arg)
 {
     // Interface types are restricted only for a user limited to some VSANs.
-    if (!s.user.vsan_restricted)
+    if (!user.vsan_restricted)
         return {};
-    const std::string who = " is not available to user " + s.user.name + ", who may use some VSANs only";
+    const std::string who = " is not available to user " + std::string(user.name) + ", who may use some VSANs only";
     if (arg.type == TYPE_INTERFACE) {
         const auto *i = static_cast<const intf *>(arg.value);
         if (lumo_is_interface_type_restricted(i->ifindex))
@@ -68,6 +74,10 @@ std::string interface_refusal(const shell_state &s, const pinfo_arg &arg)
 
 bool node_permitted(const array_tree_node &node, std::uint32_t user_perms)
 {
+    // Most nodes name no bits: done without looking at each.
+    if (std::all_of(std::begin(node.permissions_mask), std::end(node.permissions_mask),
+                    [](unsigned char b) { return b == 0; }))
+        return true;
     bool any = false;
     // Stored bit order: bit i lies in byte i / 8 under 1 << (i % 8).
     for (unsigned i = 0; i < 128; ++i) {
@@ -80,23 +90,23 @@ bool node_permitted(const array_tree_node &node, std::uint32_t user_perms)
     return !any;
 }
 
-std::string access_refusal(const shell_state &s, const tree_view &view, const matched_line &line)
+std::string access_refusal(const user_rights &user, std::span<const array_tree_node> tree,
+                           std::span<const std::uint16_t> path, const pinfo &info)
 {
-    for (const match_step &step : line.path())
-        if (!node_permitted(view.node(step.node), s.user.perms))
-            return "Permission denied: user " + s.user.name + " may not use this command";
-    const pinfo &info = line.info();
+    for (std::uint16_t n : path)
+        if (n < tree.size() && !node_permitted(tree[n], user.perms))
+            return "Permission denied: user " + std::string(user.name) + " may not use this command";
     for (unsigned i = 0; i < info.num_args && i < LUMO_PINFO_MAX_ARGS; ++i) {
         const pinfo_arg *arg = info.args[i];
         if (!arg || !arg->value)
             continue;
-        std::string why = vsan_refusal(s, *arg);
+        std::string why = vsan_refusal(user, *arg);
         if (why.empty())
-            why = interface_refusal(s, *arg);
+            why = interface_refusal(user, *arg);
         if (!why.empty())
             return why;
     }
     return {};
 }
 
-} // namespace lumosh
+} // namespace lumo::tools
