@@ -2,7 +2,7 @@
 // lumosh start-up on a full-size image: read the file, check it, run the load
 // walk and register the root, for a generated tree of 65,536 nodes in which
 // every inner node has 192 children. Target: under 100 ms.
-#include "shell/tree_loading.hpp"
+#include "common/tree_loading.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -53,9 +53,9 @@ void BM_StartupOf65536Nodes(benchmark::State &state)
             .write(reinterpret_cast<const char *>(nodes.data()), static_cast<std::streamsize>(nodes.size() * sizeof nodes[0]));
     }
     for (auto _ : state) {
-        lumosh::loaded_tree tree;
+        lumo::tools::loaded_tree tree;
         std::string error;
-        if (!lumosh::load_tree(path, 0, tree, error)) {
+        if (!lumo::tools::load_tree(path, 0, tree, error)) {
             state.SkipWithError(error.c_str());
             break;
         }

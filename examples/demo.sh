@@ -3,7 +3,9 @@
 # The README's demo: builds the example tree image with lumotool, checks it,
 # shows part of its dump and its DOT graph, lists some VSANs, parses a URI,
 # compares the two example configurations, and runs a short scripted lumosh
-# session on the image. Usage: examples/demo.sh [BUILD_DIR]
+# session on the image, its commands served by the modules of lumod (which
+# lumosh --serve starts for the session and ends after it).
+# Usage: examples/demo.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -27,6 +29,7 @@ echo "(exit status $status: 0 same, 1 differ, 2 trouble)"
 
 lumosh=$build/tools/lumosh/lumosh
 [ -x "$lumosh" ] || { echo "demo: $lumosh not found; build first (see README)" >&2; exit 2; }
+[ -x "$build/tools/lumod/lumod" ] || { echo "demo: $build/tools/lumod/lumod not found; build first (see README)" >&2; exit 2; }
 session='show vsan permitted
 sh run | include ^interface
 show running-config diff examples/startup.cfg | begin ntp
@@ -36,10 +39,14 @@ show vsan ?
 configure terminal
 vsan database
 vsan 10 name production
-end'
-printf '\n$ lumosh --tree %s --config examples/running.cfg --vsans 1-20 --user admin <<EOF\n%s\nEOF\n' \
+vsan 11-12
+vsan 12 suspend
+end
+show vsan 10-12
+show fcns database'
+printf '\n$ lumosh --serve --tree %s --config examples/running.cfg --vsans 1-20 --user admin <<EOF\n%s\nEOF\n' \
   "$build/switch.par" "$session"
 status=0
-(cd "$here/.." && "$lumosh" --tree "$build/switch.par" --config examples/running.cfg --vsans 1-20 --user admin 2>&1 \
-  <<< "$session") || status=$?
+(cd "$here/.." && "$lumosh" --serve --tree "$build/switch.par" --config examples/running.cfg --vsans 1-20 \
+  --user admin 2>&1 <<< "$session") || status=$?
 echo "(exit status $status: that of the last command, 0 served, 1 refused or failed)"

@@ -4,7 +4,7 @@
 # compiler: the test and benchmark libraries, and the libraries the tools may
 # use, cannot be found. Checks that the configure step says once what it
 # leaves out, that warnings are not errors outside CI, and that the library,
-# lumotool, lumosh and the examples build and the README's demo runs.
+# lumotool, lumosh, lumod and the examples build and the README's demo runs.
 # Usage: minimal_build.sh SOURCE_DIR CC CXX
 set -euo pipefail
 src=$1 cc=$2 cxx=$3
@@ -24,7 +24,7 @@ grep -qxF -- "$message" "$work/configure.log" || { cat "$work/configure.log"; fa
 [ "$(grep -c 'Google' "$work/configure.log")" -eq 1 ] || { cat "$work/configure.log"; fail "more than one message about the test libraries"; }
 grep -qx 'LUMO_WERROR:BOOL=OFF' "$work/build/CMakeCache.txt" || fail "warnings are errors outside CI"
 
-cmake --build "$work/build" -j4 --target lumoboot lumotool lumosh lumo_demo lumo_api_tour > "$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j4 --target lumoboot lumotool lumosh lumod lumo_demo lumo_api_tour > "$work/build.log" 2>&1 ||
   { tail -50 "$work/build.log"; fail "the library, the tools or the examples did not build"; }
 "$src/examples/demo.sh" "$work/build" > "$work/demo.log" 2>&1 || { cat "$work/demo.log"; fail "the demo failed"; }
 grep -q 'Permitted vsans: 1-3,5,10-20,4094' "$work/demo.log" || { cat "$work/demo.log"; fail "the demo printed something else"; }

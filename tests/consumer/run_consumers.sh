@@ -27,7 +27,7 @@ case $library in *.a) kind=static suffix=a ;; *) kind=shared suffix=so.1 ;; esac
   { echo "a static build installed a shared library"; exit 1; }
 
 echo "-- stand-in libraries in their private folder ($kind)"
-standins=(bitrev8 ifx uri runner)
+standins=(bitrev8 ifx uri runner hux)
 for lib in "${standins[@]}"; do
   [ -e "$libdir/lumoboot/lib$lib.$suffix" ] || { echo "lib$lib.$suffix is not in $libdir/lumoboot"; exit 1; }
   if compgen -G "$libdir/lib$lib.*" > /dev/null; then
@@ -97,10 +97,14 @@ cmake -S "$src" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
 cmake --build "$work/cmake-build" > "$work/build.log"
 ${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_c"
 ${emulator[@]+"${emulator[@]}"} "$work/cmake-build/consumer_cxx"
-echo "-- installed lumotool and lumosh, without LD_LIBRARY_PATH"
+echo "-- installed lumotool, lumosh and lumod, without LD_LIBRARY_PATH"
 ${emulator[@]+"${emulator[@]}"} "$prefix/bin/lumotool" vsans 1-3 | grep -qx 'Permitted vsans: 1-3'
-${emulator[@]+"${emulator[@]}"} "$prefix/bin/lumosh" --tree "$src/../../examples/switch.par" --vsans 1-3 \
-  -c 'show vsan permitted' | grep -qx 'Permitted vsans: 1-3'
+# lumosh --serve starts the lumod beside it (through the emulator, where
+# there is one), in a folder under TMPDIR.
+lumod=()
+[ ${#emulator[@]} -eq 0 ] || lumod=(LUMOSH_LUMOD="${emulator[*]} $prefix/bin/lumod")
+env TMPDIR="$work" ${lumod[@]+"${lumod[@]}"} ${emulator[@]+"${emulator[@]}"} "$prefix/bin/lumosh" --serve \
+  --tree "$src/../../examples/switch.par" --vsans 1-3 -c 'show vsan permitted' | grep -qx 'Permitted vsans: 1-3'
 [ "$kind" = shared ] || { echo "consumers built and ran"; exit 0; }
 
 echo "-- the real platform libraries in place of the stand-ins"

@@ -2,18 +2,22 @@
 // lumosh: a command shell on a tree image, served by liblumoboot.
 #include "input/line_reader.hpp"
 #include "shell/options.hpp"
+#include "shell/served_modules.hpp"
 #include "shell/shell.hpp"
-#include "shell/tree_loading.hpp"
 
 #include "common/config_folder.hpp"
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/files.hpp"
 #include "common/printable.hpp"
+#include "common/program_trouble.hpp"
 #include "common/standard_output.hpp"
+#include "common/tree_loading.hpp"
 #include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
+
+#include "hux.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <vector>
 
 #ifndef LUMOSH_VERSION
 #define LUMOSH_VERSION "unknown"
@@ -35,8 +40,7 @@ namespace {
 // Names and arguments in the text are shown escaped: they could steer the terminal.
 int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumosh: %s\n", lumo::tools::printable(text).c_str());
-    return lumo::tools::exit_trouble;
+    return lumo::tools::program_trouble("lumosh", text);
 }
 
 // Output that could not be written is trouble, whatever the commands said.
@@ -72,11 +76,11 @@ int run(int argc, char **argv)
     lumosh::shell_state state;
     std::string error;
     if (!opts.tree_path.empty()) {
-        if (!lumosh::load_tree(opts.tree_path, opts.root, state.tree, error))
+        if (!lumo::tools::load_tree(opts.tree_path, opts.root, state.tree, error))
             return trouble(opts.tree_path + ": " + error);
     } else {
-        const lumosh::default_tree_source source = lumosh::system_default_tree();
-        if (!lumosh::load_default_tree(source, opts.root, state.tree, error))
+        const lumo::tools::default_tree_source source = lumo::tools::system_default_tree();
+        if (!lumo::tools::load_default_tree(source, opts.root, state.tree, error))
             return trouble(source.path + ": " + error);
     }
 
@@ -90,13 +94,28 @@ int run(int argc, char **argv)
     }
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
-    if (!opts.config_path.empty()) {
-        if (!lumo::tools::read_config_text(opts.config_path, state.config_text, error))
-            return trouble(opts.config_path + ": " + error);
-        state.config_path = opts.config_path;
-        state.config_loaded = true;
+    state.user_vsan_runs = lumo::tools::wire::vsan_runs(state.user.vsans);
+    state.module_names = lumo::tools::module_names(state.tree.nodes);
+    if (char cwd[4096]; ::getcwd(cwd, sizeof cwd))
+        state.folder = cwd;
+
+    // The modules: lumod started for the session, or those that serve the
+    // runtime folder.
+    lumosh::served_modules served;
+    std::string runtime_dir = hux_runtime_dir(opts.runtime_dir.c_str());
+    if (opts.serve) {
+        if (opts.tree_path.empty())
+            return trouble("--serve needs --tree FILE.par: lumod serves the tree it is given");
+        if (!opts.config_path.empty()) {
+            std::string text; // refused here as lumod would refuse it, with the shell's words
+            if (!lumo::tools::read_config_text(opts.config_path, text, error))
+                return trouble(opts.config_path + ": " + error);
+        }
+        if (!served.start(opts.tree_path, opts.root, opts.config_path, opts.timeout_ms, error))
+            return trouble(error);
+        runtime_dir = served.runtime_dir();
     }
-    state.config_folder = opts.config_dir.empty() ? lumo::tools::default_config_folder(opts.config_path) : opts.config_dir;
+    state.modules = std::make_unique<lumosh::module_link>(runtime_dir, opts.timeout_ms);
     state.session_id = std::to_string(::getpid());
     const char *tty = ::isatty(STDIN_FILENO) ? ::ttyname(STDIN_FILENO) : nullptr;
     state.vty_id = tty ? tty : "-";
@@ -155,11 +174,5 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        return trouble("out of memory");
-    } catch (const std::exception &e) {
-        return trouble(e.what());
-    }
+    return lumo::tools::run_program("lumosh", run, argc, argv);
 }

@@ -33,6 +33,16 @@ inline std::string tests_dir() { return LUMO_SOURCE_DIR "/tests"; }
 
 inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
 
+// How lumosh --serve starts the built lumod: through the emulator where
+// there is one (LUMOSH_LUMOD takes words).
+inline std::string lumod_command()
+{
+    std::string words;
+    for (const std::string &w : lumo::test::command_line(LUMOD_PATH, {}))
+        words += (words.empty() ? "" : " ") + w;
+    return words;
+}
+
 using lumo::test::read_file;
 using lumo::test::temp_dir;
 using lumo::test::write_file;
@@ -64,6 +74,11 @@ inline run_result run_lumosh(const temp_dir &dir, const std::vector<std::string>
         dup2(o, 2);
         setenv("LUMOSH_DEFAULT_TREE", (dir / "no-default-tree.par").c_str(), 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
+        // No module serves there unless the run starts them (--serve): the
+        // system's runtime folder is never reached.
+        setenv("LUMO_RUNTIME_DIR", (dir / "no-modules").c_str(), 1);
+        setenv("TMPDIR", dir.path().c_str(), 1); // where --serve makes its folder
+        setenv("LUMOSH_LUMOD", lumod_command().c_str(), 1);
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         lumo::test::exec_command_line(LUMOSH_PATH, args);

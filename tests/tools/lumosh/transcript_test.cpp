@@ -7,8 +7,13 @@
 //   === name of the case
 //   args: --vsans 1-20          (optional; --tree of the example is added
 //                                unless the args name a tree or hold
-//                                --no-example, and --user tester unless
-//                                they name a user)
+//                                --no-example, --user tester unless they
+//                                name a user, and --serve, so that real
+//                                modules serve the commands, unless they
+//                                name a tree of their own, a runtime
+//                                folder, or hold --no-serve)
+//   env: NAME=VALUE             (optional, repeatable: for lumosh and the
+//                                lumod it starts)
 //   status: 1                   (optional, default 0)
 //   file: NAME                  (optional, repeatable: the lines up to the
 //   its lines                    next section make the file @TMP@/NAME)
@@ -18,9 +23,10 @@
 //   what lumosh prints, exactly
 //
 // A blank line separates a case from the next one.
-// In args, input and output, @EXAMPLES@ stands for the examples folder and
-// @TMP@ for the case's temporary folder; in the output, @PID@ for the
-// session id (the process number) where the parameter dump shows it.
+// In args, env, input and output, @EXAMPLES@ stands for the examples folder,
+// @TMP@ for the case's temporary folder and @OTHER_UID@ for a user id that
+// is not the one the tests run as; in the output, @PID@ for the session id
+// (the process number) where the parameter dump shows it.
 #include "tools/lumosh/lumosh_run.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +39,7 @@ namespace {
 
 struct transcript_case {
     std::string file, name, args, input, output;
+    std::vector<std::pair<std::string, std::string>> env;
     int status = 0;
     std::vector<std::pair<std::string, std::string>> files; // made in @TMP@ first
 };
@@ -62,12 +69,16 @@ std::vector<transcript_case> load_cases()
                 if (!cases.empty() && cases.back().output.size() >= 2 &&
                     cases.back().output.compare(cases.back().output.size() - 2, 2, "\n\n") == 0)
                     cases.back().output.pop_back();
-                cases.push_back({f.filename().string(), line.substr(4), "", "", "", 0, {}});
+                cases.push_back({f.filename().string(), line.substr(4), "", "", "", {}, 0, {}});
                 section = none;
             } else if (cases.empty()) {
                 continue; // the file's own comments
             } else if (section == none && line.rfind("args: ", 0) == 0) {
                 cases.back().args = line.substr(6);
+            } else if (section == none && line.rfind("env: ", 0) == 0) {
+                const std::string setting = line.substr(5);
+                const std::size_t eq = setting.find('=');
+                cases.back().env.push_back({setting.substr(0, eq), eq == std::string::npos ? "" : setting.substr(eq + 1)});
             } else if (section == none && line.rfind("status: ", 0) == 0) {
                 cases.back().status = std::stoi(line.substr(8));
             } else if (section != output && line.rfind("file: ", 0) == 0) {
@@ -140,20 +151,31 @@ TEST_P(Transcript, PrintsWhatItShows)
     lumosh::test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     const auto fill = [&](const std::string &text) {
-        return replace_all(replace_all(text, "@EXAMPLES@", lumosh::test::examples_dir()), "@TMP@", dir.path());
+        return replace_all(replace_all(replace_all(text, "@EXAMPLES@", lumosh::test::examples_dir()), "@TMP@",
+                                       dir.path()),
+                           "@OTHER_UID@", std::to_string(::geteuid() + 1));
     };
     for (const auto &[name, contents] : c.files)
         lumosh::test::write_file(dir / name, fill(contents));
     std::vector<std::string> args = split_args(fill(c.args));
-    if (std::find(args.begin(), args.end(), "--tree") == args.end() &&
-        std::none_of(args.begin(), args.end(), [](const std::string &a) { return a.rfind("--tree=", 0) == 0; }) &&
-        std::find(args.begin(), args.end(), "--no-example") == args.end()) {
+    const auto has = [&](const char *option) {
+        return std::any_of(args.begin(), args.end(), [&](const std::string &a) {
+            return a == option || a.rfind(std::string(option) + "=", 0) == 0;
+        });
+    };
+    const bool own_tree = has("--tree"), example = !own_tree && !has("--no-example");
+    if (example)
         args.insert(args.begin(), {"--tree", lumosh::test::examples_dir() + "/switch.par"});
-    }
+    if (example && !has("--runtime-dir") && !has("--no-serve") && !has("--serve"))
+        args.insert(args.begin(), "--serve");
     args.erase(std::remove(args.begin(), args.end(), "--no-example"), args.end());
-    if (std::find(args.begin(), args.end(), "--user") == args.end())
+    args.erase(std::remove(args.begin(), args.end(), "--no-serve"), args.end());
+    if (!has("--user"))
         args.insert(args.begin(), {"--user", "tester"}); // not the login name of whoever runs the tests
-    const lumosh::test::run_result r = lumosh::test::run_lumosh(dir, args, fill(c.input));
+    std::vector<std::pair<std::string, std::string>> env;
+    for (const auto &[name, value] : c.env)
+        env.push_back({name, fill(value)});
+    const lumosh::test::run_result r = lumosh::test::run_lumosh(dir, args, fill(c.input), env);
     const std::string shown = without_session_ids(r.output);
     EXPECT_EQ(shown, fill(c.output)) << "case '" << c.name << "' of " << c.file;
     EXPECT_EQ(r.status, c.status) << "case '" << c.name << "' of " << c.file;

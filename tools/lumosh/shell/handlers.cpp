@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The code that serves lumosh's commands, found by the Func_ID of the command's node.
+// The code that serves the commands that are the shell's own (its debug
+// flags, notices to the terminal sessions), found by the Func_ID of the
+// command's node; the modules serve the others.
 #include "shell/handlers.hpp"
 
-#include "input/interruption.hpp"
-#include "input/line_reader.hpp"
-
-#include "common/config_folder.hpp"
 #include "common/printable.hpp"
-#include "common/stdout_capture.hpp"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <optional>
-
-#ifndef LUMOSH_VERSION
-#define LUMOSH_VERSION "unknown"
-#endif
 
 namespace lumosh {
 
@@ -33,118 +21,6 @@ const void *argument(const matched_line &line, std::uint32_t type)
         if (info.args[i] && info.args[i]->type == type)
             return info.args[i]->value;
     return nullptr;
-}
-
-void refuse(const std::string &message)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "%% %s\n", message.c_str());
-}
-
-// What a library function prints straight to standard output, collected so
-// that it can go through the capture; false (reported) when it cannot be.
-bool printed_by(const std::function<void()> &print, std::string &printed)
-{
-    std::string error;
-    if (lumo::tools::capture_stdout(print, printed, error))
-        return true;
-    refuse(error);
-    return false;
-}
-
-int show_permitted_vsans(shell_state &s, const command_call &)
-{
-    return lumo_print_vsan_mask(&s.user.vsans) < 0 ? 1 : 0;
-}
-
-int show_running(shell_state &s, const command_call &)
-{
-    if (!s.config_loaded) {
-        refuse("No configuration: start lumosh with --config FILE");
-        return 1;
-    }
-    return lumo_buf_printf("%s", s.config_text.c_str()) < 0 ? 1 : 0;
-}
-
-int show_running_diff(shell_state &s, const command_call &call)
-{
-    if (!s.config_loaded) {
-        refuse("No configuration: start lumosh with --config FILE");
-        return 1;
-    }
-    const char *path = text_argument(call.line);
-    std::string other, error;
-    if (!path || !lumo::tools::read_folder_config(s.config_folder, path, other, error)) {
-        refuse(lumo::tools::printable(path ? path : "") + ": " + error);
-        return 1;
-    }
-    std::string diff;
-    if (!printed_by([&] { lumo_diff(s.config_text.c_str(), other.c_str()); }, diff))
-        return 1;
-    return lumo_buf_printf("%s", diff.c_str()) < 0 ? 1 : 0;
-}
-
-int show_clock(shell_state &, const command_call &)
-{
-    const long long us = lumo_time();
-    if (us < 0) {
-        refuse("The clock cannot be read");
-        return 1;
-    }
-    const long long seconds = us / 1000000;
-    return lumo_buf_printf("%02lld:%02lld.%06lld past the hour\n", seconds / 60, seconds % 60, us % 1000000) < 0;
-}
-
-int show_version(shell_state &, const command_call &)
-{
-    return lumo_buf_printf("lumosh %s, line editing %s\n", LUMOSH_VERSION,
-                           line_editing_built_in() ? "built in (libedit)" : "not built in") < 0;
-}
-
-int show_users(shell_state &s, const command_call &)
-{
-    return lumo_buf_printf("%-16s %-12s %s\n%-16s %-12s %s\n", "User", "Session", "Terminal",
-                           lumo::tools::printable(s.user.name).c_str(), s.session_id.c_str(),
-                           lumo::tools::printable(s.vty_id).c_str()) < 0;
-}
-
-// The first node of that name; a name longer than the field is compared by
-// as much of it as the field holds.
-std::optional<node_id> node_named(const tree_view &view, std::string_view name)
-{
-    name = name.substr(0, sizeof(array_tree_node::NodeName));
-    for (std::size_t i = 0; i < view.size(); ++i)
-        if (view.name(static_cast<node_id>(i)) == name)
-            return static_cast<node_id>(i);
-    return std::nullopt;
-}
-
-int show_tree(shell_state &, const command_call &call)
-{
-    node_id node = call.view.root();
-    if (const char *name = text_argument(call.line)) {
-        const std::optional<node_id> named = node_named(call.view, name);
-        if (!named) {
-            refuse("No node named '" + lumo::tools::printable(name) + "'");
-            return 1;
-        }
-        node = *named;
-    }
-    std::string dump;
-    if (!printed_by([&] { display_array_tree(call.view.image().data(), node, 0); }, dump))
-        return 1;
-    // The library's dump as it is, but for the image's texts escaped.
-    return lumo_buf_printf("%s", lumo::tools::printable_lines(dump).c_str()) < 0;
-}
-
-int show_debugging(shell_state &, const command_call &)
-{
-    std::string listing;
-    if (!printed_by(lumo_lib_debug_filter_print, listing))
-        return 1;
-    if (listing.empty())
-        return lumo_buf_printf("No debugging is on\n") < 0;
-    return lumo_buf_printf("%s", listing.c_str()) < 0;
 }
 
 // The node of a debug keyword carries its flag bits as its token id.
@@ -169,61 +45,14 @@ int send_notice(shell_state &s, const command_call &call)
     return lumo_buf_printf("Notice sent to %u of %zu terminal sessions\n", reached, terminals.size()) < 0;
 }
 
-int answer_is_yes_or_no(const char *line)
-{
-    static const char *const answers[] = {"", "y", "yes", "n", "no"};
-    for (const char *a : answers)
-        if (::strcasecmp(line, a) == 0)
-            return 1;
-    return 0;
-}
-
-int write_erase(shell_state &s, const command_call &)
-{
-    user_input_request req{};
-    req.prompt = "This erases the configuration of this session. Continue? (yes/no) [no] ";
-    req.default_str = "no";
-    req.max_len = 8;
-    req.timeout = 30;
-    req.validate = answer_is_yes_or_no;
-    char answer[8] = "";
-    std::fflush(stdout);
-    {
-        // Ctrl-C cancels, as it abandons a line at the prompt.
-        const interrupt_answers_default on_interrupt;
-        if (lumo_user_input_get(&req, answer) != 0)
-            return 1;
-        if (on_interrupt.interrupted()) {
-            clear_interrupt();
-            answer[0] = '\0';
-        }
-    }
-    if (answer[0] != 'y' && answer[0] != 'Y') {
-        // The answer may have come by timeout or the end of input, without a newline.
-        lumo_buf_printf("\nErase cancelled\n");
-        return 1;
-    }
-    s.config_text.clear();
-    return lumo_buf_printf("Configuration erased\n") < 0;
-}
-
 struct named_handler {
     std::string_view name;
     handler fn;
 };
 
 constexpr named_handler handler_table[] = {
-    {"show_permitted_vsans", show_permitted_vsans},
-    {"show_running", show_running},
-    {"show_running_diff", show_running_diff},
-    {"show_clock", show_clock},
-    {"show_version", show_version},
-    {"show_users", show_users},
-    {"show_tree", show_tree},
-    {"show_debugging", show_debugging},
     {"debug_flag", debug_flag},
     {"send_notice", send_notice},
-    {"write_erase", write_erase},
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The code that serves commands, found by the Func_ID of the command's node.
-// Every handler prints through lumo_buf_printf while the shell captures its
+// The code that serves the shell's own commands (its debug flags, notices to
+// the terminal sessions), found by the Func_ID of the command's node; every
+// other command is served by its module (shell/module_link.hpp). Every
+// handler prints through lumo_buf_printf while the shell captures its
 // output, and returns 0 when it served the command, 1 when it failed. The
 // commands that move between modes (exit, end, do and those that enter a
-// mode) are the shell's own, not handlers.
+// mode) are the shell's own too, not handlers.
 #pragma once
 
 #include "engine/matcher.hpp"

@@ -22,11 +22,19 @@ const char usage_text[] =
     "                    user has one of them; images may give nodes bits up\n"
     "                    to 127, and a node whose bits all lie at 32 or above\n"
     "                    is refused to every user\n"
-    "  --config FILE     the configuration that 'show running-config' shows (its\n"
-    "                    last line completed; a text with a zero byte is refused)\n"
-    "  --config-dir DIR  the configuration folder: files named in commands\n"
-    "                    ('show running-config diff FILE') are its regular files,\n"
-    "                    named without '..' (default: the folder of --config)\n"
+    "  --runtime-dir DIR the folder of the modules' queues (default:\n"
+    "                    $LUMO_RUNTIME_DIR, else /run/lumo)\n"
+    "  --serve           start lumod for this session, in a folder of its own,\n"
+    "                    and end it with the session\n"
+    "  --config FILE     with --serve: the configuration the modules start with,\n"
+    "                    which 'show running-config' shows (its last line\n"
+    "                    completed; a text with a zero byte is refused)\n"
+    "  --timeout MS      how long a module may take to answer a command\n"
+    "                    (default 10000)\n"
+    "  --config-dir DIR  with --serve: the configuration folder; files named in\n"
+    "                    commands ('show running-config diff FILE') are its\n"
+    "                    regular files, named without '..' (default: the\n"
+    "                    folder of --config)\n"
     "  -c LINE           run LINE (repeatable, in order), then exit\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and whether line editing is built in\n"
@@ -40,13 +48,28 @@ const char usage_text[] =
 namespace {
 
 // The long options without a letter of their own.
-enum : int { opt_tree = 256, opt_root, opt_user, opt_vsans, opt_perms, opt_config, opt_config_dir, opt_version };
+enum : int {
+    opt_tree = 256,
+    opt_root,
+    opt_user,
+    opt_vsans,
+    opt_perms,
+    opt_config,
+    opt_config_dir,
+    opt_runtime_dir,
+    opt_serve,
+    opt_timeout,
+    opt_version
+};
 
 const option longopts[] = {
     {"tree", required_argument, nullptr, opt_tree},   {"root", required_argument, nullptr, opt_root},
     {"user", required_argument, nullptr, opt_user},   {"vsans", required_argument, nullptr, opt_vsans},
     {"perms", required_argument, nullptr, opt_perms}, {"config", required_argument, nullptr, opt_config},
     {"config-dir", required_argument, nullptr, opt_config_dir},
+    {"runtime-dir", required_argument, nullptr, opt_runtime_dir},
+    {"serve", no_argument, nullptr, opt_serve},
+    {"timeout", required_argument, nullptr, opt_timeout},
     {"help", no_argument, nullptr, 'h'},              {"version", no_argument, nullptr, opt_version},
     {nullptr, 0, nullptr, 0},
 };
@@ -91,6 +114,18 @@ bool take_value(int c, const std::string &value, options &o, std::string &error)
         }
         o.config_dir = value;
         return true;
+    case opt_runtime_dir:
+        o.runtime_dir = value;
+        return true;
+    case opt_timeout: {
+        long long ms = 0;
+        if (!lumo::tools::number_option(value.c_str(), 1, 3600000, ms)) {
+            error = "--timeout takes milliseconds from 1 to 3600000, not '" + value + "'";
+            return false;
+        }
+        o.timeout_ms = static_cast<unsigned>(ms);
+        return true;
+    }
     default: // 'c'
         o.lines.push_back(value);
         return true;
@@ -111,6 +146,8 @@ parsed_options parse_options(int argc, char **argv)
         }
         if (c == 'h')
             o.help = true;
+        else if (c == opt_serve)
+            o.serve = true;
         else if (c == opt_version)
             o.version = true;
         else if (!take_value(c, optarg, o, r.error))
@@ -126,6 +163,10 @@ parsed_options parse_options(int argc, char **argv)
     }
     if (!o.lines.empty() && o.script_given)
         r.error = "give -c LINE or a SCRIPT, not both";
+    else if (!o.config_path.empty() && !o.serve)
+        r.error = "--config gives the modules their configuration: it goes with --serve (or lumod --startup FILE)";
+    else if (o.serve && !o.runtime_dir.empty())
+        r.error = "--serve makes a runtime folder of its own: give --serve or --runtime-dir, not both";
     return r;
 }
 

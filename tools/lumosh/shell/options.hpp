@@ -17,8 +17,11 @@ struct options {
     std::string vsans;          // permitted VSANs; empty with vsans_given false: all
     bool vsans_given = false;
     std::uint32_t perms = 0xFFFFFFFFu; // the user's permission bits
-    std::string config_path;    // the configuration that show running-config shows
-    std::string config_dir;     // where files named in commands are; empty: config_path's folder
+    std::string config_path;    // with serve: the configuration the modules start with
+    std::string config_dir;     // with serve: where files named in commands are; empty: config_path's folder
+    std::string runtime_dir;    // the modules' queues; empty: LUMO_RUNTIME_DIR, else /run/lumo
+    bool serve = false;         // start lumod for the session
+    unsigned timeout_ms = 10000; // a module's time to answer one command
     std::vector<std::string> lines; // -c LINE, in order
     std::string script;         // SCRIPT, "-" for standard input
     bool script_given = false;

@@ -5,17 +5,21 @@
 #include "engine/help.hpp"
 #include "engine/tokenizer.hpp"
 #include "input/interruption.hpp"
-#include "shell/access_checks.hpp"
 #include "shell/handlers.hpp"
+#include "shell/confirmations.hpp"
 #include "shell/output_filters.hpp"
 
+#include "common/access_checks.hpp"
 #include "common/password_mask.hpp"
 #include "common/printable.hpp"
 
 #include "support/heap_text.hpp"
+#include "support/secret_wipe.hpp"
 
 #include <lumoboot.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -60,7 +64,9 @@ mode_command mode_command_of(std::string_view func_id)
     } commands[] = {
         {"mode_exit", mode_command::exit},     {"mode_end", mode_command::end},
         {"mode_do", mode_command::run_at_top}, {"config_mode", mode_command::enter},
-        {"vsan_db_mode", mode_command::enter}, {"zone_config", mode_command::enter},
+        {"vsan_db_mode", mode_command::enter},
+        // A mode whose command a module serves (zone_config, which makes the
+        // zone) is entered once the module has served it.
     };
     for (const auto &c : commands)
         if (c.func_id == func_id)
@@ -194,8 +200,11 @@ std::string prompt_of(const shell_state &state)
 shell::shell(shell_state &state)
     : state_(state), view_(state.tree.nodes, state.tree.root)
 {
-    if (state_.modes.empty())
-        state_.modes.push_back({state_.tree.root, ""});
+    if (state_.modes.empty()) {
+        mode_level top;
+        top.node = state_.tree.root;
+        state_.modes.push_back(std::move(top));
+    }
 }
 
 void shell::caret_error(const std::string &line, std::size_t offset, const char *text)
@@ -279,26 +288,42 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
     const command_context context{state_.user.name, state_.session_id, state_.vty_id, 1};
     if (m.fill_pinfo(view_, context) != 0)
         return report(line, tokens, m);
-    m.info().user_perms_mask = state_.user.perms;
+    pinfo &info = m.info();
+    info.user_perms_mask = state_.user.perms;
+    info.debug_flag = static_cast<std::int32_t>(lumo_lib_debug_filter_get()); // the session's, for show debugging
+    if (!add_mode_arguments(m)) {
+        message("% Too many arguments: a command in this mode carries at most 64 with the mode's");
+        return 1;
+    }
 
-    const std::string refusal = access_refusal(state_, view_, m);
+    std::vector<std::uint16_t> nodes;
+    for (const match_step &step : m.path())
+        nodes.push_back(step.node);
+    const lumo::tools::user_rights rights{state_.user.name, state_.user.vsans, state_.user.vsan_restricted,
+                                          state_.user.perms};
+    const std::string refusal = lumo::tools::access_refusal(rights, state_.tree.nodes, nodes, info);
     if (!refusal.empty()) {
         message(("% " + refusal).c_str());
         return 1;
     }
-    if (lumo_lib_debug_filter_get() & argument_dump_bit) {
-        std::fflush(stdout);
-        print_pinfo(&m.info());
-    }
 
+    // Who serves the line: the shell itself (its mode commands and its own
+    // handlers), else the module of its node, the nearest above it.
     const std::optional<node_id> serving = m.serving_node(view_);
     const std::string_view func_id = serving ? view_.func_id(*serving) : std::string_view();
     const mode_command mode = mode_command_of(func_id);
     const handler fn = mode == mode_command::none && serving ? find_handler(func_id) : nullptr;
+    const std::string module = mode == mode_command::none && !fn && serving ? module_of(m, *serving) : std::string();
+    if (!module.empty())
+        info.hux_q = queue_number(module);
+    if (lumo_lib_debug_filter_get() & argument_dump_bit) {
+        std::fflush(stdout);
+        print_pinfo(&info);
+    }
     const mode_entry entry = entered_mode(view_, m);
-    if (mode == mode_command::none && !fn && (serving || !entry.node)) {
-        // Nothing here serves the command: the standard message of a
-        // serving process that cannot be reached.
+    if (mode == mode_command::none && !fn && module.empty() && (serving || !entry.node)) {
+        // Nothing serves the command: the standard message of a serving
+        // process that cannot be reached.
         std::fflush(stdout);
         lumo_print_communication_failure_message();
         return 1;
@@ -307,13 +332,26 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
     // Known before the command runs: "do" runs its line in this one's storage.
     const std::string text = m.command_text();
     int status = 0;
-    std::string output;
+    std::string output, said;
     if (mode != mode_command::none) {
         status = run_mode_command(mode, m) == 0 ? 0 : 1;
     } else if (fn) {
         capture_scope capture;
         status = fn(state_, {view_, m}) == 0 ? 0 : 1;
         output = capture.take();
+    } else if (!module.empty()) {
+        bool replied = false;
+        status = send_to_module(module, m, func_id, output, said, replied);
+        if (!replied) {
+            // No reply: nothing to filter, and the standard message said
+            // why. A message of the shell's own goes to standard error.
+            if (!said.empty()) {
+                std::fflush(stdout);
+                std::fwrite(said.data(), 1, said.size(), stderr);
+                std::fflush(stderr);
+            }
+            return status;
+        }
     }
 
     const auto previous = state_.previous_output.find(text);
@@ -330,11 +368,135 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
         return 1;
     }
     std::fflush(stdout);
+    if (!said.empty()) {
+        std::fwrite(said.data(), 1, said.size(), stderr);
+        std::fflush(stderr);
+    }
     state_.previous_output[text] = std::move(output);
 
-    if (status == 0 && entry.node)
-        state_.modes.push_back({*entry.node, entry.prompt ? *entry.prompt : state_.modes.back().prompt});
+    // A negated command ("no zone name z vsan 1") leaves nothing to enter.
+    if (status == 0 && entry.node && !m.no_flag())
+        enter_mode(m, *entry.node, entry.prompt ? *entry.prompt : state_.modes.back().prompt);
     return status;
+}
+
+std::string shell::module_of(const matched_line &m, node_id serving) const
+{
+    bool at_or_above = false;
+    for (auto s = m.path().rbegin(); s != m.path().rend(); ++s) {
+        at_or_above = at_or_above || s->node == serving;
+        if (at_or_above && !view_.module_id(s->node).empty())
+            return std::string(view_.module_id(s->node));
+    }
+    return state_.modes.back().module;
+}
+
+std::int32_t shell::queue_number(const std::string &module) const
+{
+    const auto &names = state_.module_names;
+    const auto at = std::lower_bound(names.begin(), names.end(), module);
+    return at != names.end() && *at == module ? static_cast<std::int32_t>(at - names.begin()) + 1 : 0;
+}
+
+bool shell::add_mode_arguments(matched_line &m)
+{
+    const std::shared_ptr<const mode_arguments> &mode = state_.modes.back().args;
+    if (!mode)
+        return true;
+    pinfo &info = m.info();
+    if (info.num_args + mode->args.size() > LUMO_PINFO_MAX_ARGS)
+        return false;
+    for (std::size_t i = mode->args.size(); i-- > 0;)
+        pinfo_insert_arg_at_index(&info, const_cast<pinfo_arg *>(&mode->args[i]), 0);
+    return true;
+}
+
+void shell::enter_mode(const matched_line &m, node_id node, std::string prompt)
+{
+    const mode_level &here = state_.modes.back();
+    mode_level next;
+    next.node = node;
+    next.prompt = std::move(prompt);
+    next.chain = here.chain;
+    for (const match_step &step : m.path())
+        next.chain.push_back(step.node);
+    next.module = here.module;
+    for (auto n = next.chain.rbegin(); n != next.chain.rend(); ++n)
+        if (!view_.module_id(*n).empty()) {
+            next.module = std::string(view_.module_id(*n));
+            break;
+        }
+    // The mode's commands carry what entered it: its arguments and those
+    // of the enclosing modes, which the filled record already holds.
+    const pinfo &info = m.info();
+    if (info.num_args > 0) {
+        auto args = std::make_shared<mode_arguments>();
+        args->values.reserve(info.num_args);
+        args->args.reserve(info.num_args);
+        for (unsigned i = 0; i < info.num_args; ++i) {
+            if (!info.args[i])
+                continue;
+            pinfo_arg arg = *info.args[i];
+            if (arg.value) {
+                args->values.push_back(*static_cast<const value_record *>(arg.value));
+                arg.value = &args->values.back();
+            }
+            args->args.push_back(arg);
+        }
+        next.args = std::move(args);
+    }
+    state_.modes.push_back(std::move(next));
+}
+
+int shell::send_to_module(const std::string &module, const matched_line &m, std::string_view func_id,
+                          std::string &output, std::string &said, bool &replied)
+{
+    replied = false;
+    if (confirm(func_id, output) == confirmation::no) {
+        replied = true; // the shell's answer stands for the module's
+        return 1;
+    }
+    const mode_level &mode = state_.modes.back();
+    request_.path.assign(mode.chain.begin(), mode.chain.end());
+    for (const match_step &step : m.path())
+        request_.path.push_back(step.node);
+    request_.command_start = static_cast<std::uint16_t>(mode.chain.size());
+    if (!fingerprint_)
+        fingerprint_ = lumo::tools::wire::tree_fingerprint(state_.tree.nodes.data(), state_.tree.nodes.size_bytes());
+    request_.tree = *fingerprint_;
+    request_.vsans = state_.user_vsan_runs;
+    request_.folder = state_.folder;
+    std::string why;
+    if (!lumo::tools::wire::encode_request(request_, m.info(), request_bytes_, why)) {
+        said = "% This command cannot be sent to module " + module + ": " + why + "\n";
+        return 1;
+    }
+    const int error = state_.modules->call(module, request_bytes_, reply_, why);
+    // A URI argument carries its password: no copy of it stays behind.
+    lumo::wipe_secret(request_bytes_.data(), request_bytes_.size());
+    if (error != 0 && !why.empty() && error != EPROTO) {
+        said = "% " + lumo::tools::printable(why) + "\n";
+        return 1;
+    }
+    if (error != 0) {
+        // The library's standard messages: EPIPE and ETIME as the transport
+        // reports them, any other fault as an internal error.
+        std::fflush(stdout);
+        errno = error;
+        lumo_print_hux_error_message(state_.modes.size() > 1 ? LUMO_TIMEOUT_NO_RESPONSE : LUMO_TIMEOUT_TRY_AGAIN,
+                                     error);
+        std::fflush(stdout);
+        return 1;
+    }
+    if (reply_.outcome == lumo::tools::wire::command_outcome::unknown_command) {
+        std::fflush(stdout);
+        lumo_print_communication_failure_message();
+        return 1;
+    }
+    replied = true;
+    output = std::move(reply_.output);
+    said = std::move(reply_.message);
+    return reply_.status == 0 ? 0 : 1;
 }
 
 int shell::run_mode_command(mode_command command, const matched_line &m)

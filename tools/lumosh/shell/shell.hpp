@@ -8,7 +8,10 @@
 #include "input/line_reader.hpp"
 #include "shell/shell_state.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace lumosh {
 
@@ -40,6 +43,21 @@ private:
     // handler or the mode command run, the output filtered.
     int serve(const std::string &line, std::span<const token> tokens, matched_line &m);
     int run_mode_command(mode_command command, const matched_line &m);
+    // The module of the line's serving node: the nearest module_id at or
+    // above it, on its path or the mode's.
+    std::string module_of(const matched_line &m, node_id serving) const;
+    std::int32_t queue_number(const std::string &module) const;
+    // Puts the arguments of the commands that entered the present mode
+    // before the line's own; false when they do not fit the record.
+    bool add_mode_arguments(matched_line &m);
+    void enter_mode(const matched_line &m, node_id node, std::string prompt);
+    // Sends the line to its module and takes its reply: the output, and
+    // what it says for standard error; the command's status. `replied`:
+    // there is an output to show (false when the module could not be
+    // reached or did not answer, and a message has been printed or is in
+    // `said`).
+    int send_to_module(const std::string &module, const matched_line &m, std::string_view func_id,
+                       std::string &output, std::string &said, bool &replied);
     // "do LINE": runs `line` at the top level and returns to the present mode.
     int run_at_top(const std::string &line);
     int help_line(const std::string &line, std::size_t mark);
@@ -50,6 +68,10 @@ private:
     tree_view view_;
     matched_line current_; // the line matched in the present mode
     matched_line parent_;  // the line matched in an enclosing mode
+    std::optional<std::uint64_t> fingerprint_; // of the tree, made at the first request
+    lumo::tools::wire::command_request request_;
+    lumo::tools::wire::command_reply reply_;
+    std::vector<unsigned char> request_bytes_;
 };
 
 } // namespace lumosh

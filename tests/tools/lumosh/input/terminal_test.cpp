@@ -74,12 +74,13 @@ bool line_editing_built_in(const lumo::test::temp_dir &dir)
     return lumosh::test::run_lumosh(dir, {"--version"}, "").output.find("line editing: built in") != std::string::npos;
 }
 
-// lumosh on the example tree with `args`, the pseudo-terminal its
-// controlling terminal and its standard streams; the process id.
-pid_t start_on_terminal(const pty_master &pty, const std::vector<std::string> &args)
+// lumosh on the example tree with `args`, served by modules it starts in
+// `dir`, the pseudo-terminal its controlling terminal and its standard
+// streams; the process id.
+pid_t start_on_terminal(const pty_master &pty, const lumo::test::temp_dir &dir, const std::vector<std::string> &args)
 {
     const std::string slave = pty.slave_path();
-    std::vector<std::string> all{"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"};
+    std::vector<std::string> all{"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"};
     all.insert(all.end(), args.begin(), args.end());
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -94,6 +95,8 @@ pid_t start_on_terminal(const pty_master &pty, const std::vector<std::string> &a
         dup2(s, 2);
         setenv("TERM", "vt100", 1);
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
+        setenv("LUMOSH_LUMOD", lumosh::test::lumod_command().c_str(), 1);
+        setenv("TMPDIR", dir.path().c_str(), 1);
         lumo::test::exec_command_line(LUMOSH_PATH, all);
     }
     return pid;
@@ -121,7 +124,7 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
     pty_master pty;
     ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
-    const pid_t pid = start_on_terminal(pty, {});
+    const pid_t pid = start_on_terminal(pty, dir, {});
     ASSERT_GT(pid, 0);
 
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
@@ -166,7 +169,7 @@ TEST(LumoshTerminal, CtrlCStopsARunningCommand)
     lumo::test::write_file(path, config);
     pty_master pty;
     ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
-    const pid_t pid = start_on_terminal(pty, {"--config", path});
+    const pid_t pid = start_on_terminal(pty, dir, {"--config", path});
     ASSERT_GT(pid, 0);
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
     const std::string pattern = "a{1,255}b{1,255}c{1,255}d{1,255}e{1,255}f{1,255}g{1,255}";
@@ -190,7 +193,7 @@ TEST(LumoshTerminal, CtrlCCancelsAConfirmation)
         GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
     pty_master pty;
     ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
-    const pid_t pid = start_on_terminal(pty, {"--config", lumosh::test::examples_dir() + "/running.cfg"});
+    const pid_t pid = start_on_terminal(pty, dir, {"--config", lumosh::test::examples_dir() + "/running.cfg"});
     ASSERT_GT(pid, 0);
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
     pty.send("write erase\r");

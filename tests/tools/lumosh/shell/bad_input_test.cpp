@@ -13,7 +13,8 @@ namespace {
 lumosh::test::run_result run(const std::string &input)
 {
     static lumo::test::temp_dir dir;
-    return lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
+    return lumosh::test::run_lumosh(dir,
+                                    {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
                                    input);
 }
 

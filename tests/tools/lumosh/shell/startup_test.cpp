@@ -4,7 +4,7 @@
 // when that is all there is.
 #include "tools/lumosh/lumosh_run.hpp"
 #include "tree_description.hpp"
-#include "shell/tree_loading.hpp"
+#include "common/tree_loading.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ std::vector<array_tree_node> image(const char *description)
 TEST(LumoshStartup, PreparesTheImageFromItsRoot)
 {
     std::vector<array_tree_node> nodes = image("show intf_mask=0x1 terminal\n");
-    lumosh::loaded_tree tree;
+    lumo::tools::loaded_tree tree;
     std::string error;
-    ASSERT_TRUE(lumosh::prepare_tree(nodes.data(), nodes.size() * sizeof(array_tree_node), 0, tree, error)) << error;
+    ASSERT_TRUE(lumo::tools::prepare_tree(nodes.data(), nodes.size() * sizeof(array_tree_node), 0, tree, error)) << error;
     EXPECT_EQ(lumo_get_be64(tree.nodes[1].intf_mask), 0xC0001u) << "the load walk ran";
     EXPECT_EQ(lumo_parse_tree_root_get(), &tree.nodes[0]);
 }
@@ -39,10 +39,10 @@ TEST(LumoshStartup, RefusesAnImageTheCheckRefuses)
     std::vector<array_tree_node> nodes = image("show terminal\n");
     lumo_set_be16(nodes[1].num_children, 1);
     lumo_set_be16(nodes[1].children[0], 0); // the root as an owned child: a cycle the walk would not survive
-    lumosh::loaded_tree tree;
+    lumo::tools::loaded_tree tree;
     std::string error;
     lumo_parse_tree_root_set(nullptr);
-    EXPECT_FALSE(lumosh::prepare_tree(nodes.data(), nodes.size() * sizeof(array_tree_node), 0, tree, error));
+    EXPECT_FALSE(lumo::tools::prepare_tree(nodes.data(), nodes.size() * sizeof(array_tree_node), 0, tree, error));
     EXPECT_EQ(error.rfind("invalid image: ", 0), 0u) << error;
     EXPECT_EQ(lumo_parse_tree_root_get(), nullptr);
     EXPECT_TRUE(tree.nodes.empty());
@@ -64,32 +64,32 @@ TEST(LumoshStartup, RestoresTheDefaultTreeOnlyFromItsCompressedCopy)
 {
     lumo::test::temp_dir dir;
     restored_path = (dir / "main_tree.par");
-    const lumosh::default_tree_source source{restored_path, fake_restore};
-    lumosh::loaded_tree tree;
+    const lumo::tools::default_tree_source source{restored_path, fake_restore};
+    lumo::tools::loaded_tree tree;
     std::string error;
 
     restore_calls = 0;
-    EXPECT_FALSE(lumosh::load_default_tree(source, 0, tree, error)) << "neither file is there";
+    EXPECT_FALSE(lumo::tools::load_default_tree(source, 0, tree, error)) << "neither file is there";
     EXPECT_EQ(restore_calls, 0);
     EXPECT_NE(error.find("the default tree is missing"), std::string::npos) << error;
 
     lumo::test::write_file(dir / "main_tree.par.gz", "compressed");
-    ASSERT_TRUE(lumosh::load_default_tree(source, 0, tree, error)) << error;
+    ASSERT_TRUE(lumo::tools::load_default_tree(source, 0, tree, error)) << error;
     EXPECT_EQ(restore_calls, 1);
     EXPECT_EQ(tree.nodes.size(), 2u);
 
-    ASSERT_TRUE(lumosh::load_default_tree(source, 0, tree, error)) << error;
+    ASSERT_TRUE(lumo::tools::load_default_tree(source, 0, tree, error)) << error;
     EXPECT_EQ(restore_calls, 1) << "the plain file is there: nothing to restore";
 }
 
 TEST(LumoshStartup, SystemDefaultIsTheLibrarysUnlessSubstituted)
 {
     unsetenv("LUMOSH_DEFAULT_TREE");
-    const lumosh::default_tree_source system = lumosh::system_default_tree();
+    const lumo::tools::default_tree_source system = lumo::tools::system_default_tree();
     EXPECT_EQ(system.path, "/kova/etc/par/default/main_tree.par");
     EXPECT_EQ(system.restore, &lumo_default_parse_tree_unzip);
     setenv("LUMOSH_DEFAULT_TREE", "/elsewhere/tree.par", 1);
-    const lumosh::default_tree_source substitute = lumosh::system_default_tree();
+    const lumo::tools::default_tree_source substitute = lumo::tools::system_default_tree();
     unsetenv("LUMOSH_DEFAULT_TREE");
     EXPECT_EQ(substitute.path, "/elsewhere/tree.par");
     EXPECT_EQ(substitute.restore, nullptr);
@@ -109,8 +109,8 @@ TEST(LumoshStartup, HelpAndVersion)
 
 } // namespace
 
-// The --config text and the file of 'show running-config diff' reach the
-// library as lumotool diff gives them: the last line completed, a zero byte
+// The --config text (the modules' startup configuration) and the file of
+// 'show running-config diff' reach the library as lumotool diff gives them: the last line completed, a zero byte
 // refused rather than ending the text early.
 TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
 {
@@ -136,7 +136,9 @@ TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
     };
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(
-            dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--config", dir / c.config, "-c", fill(c.line)},
+            dir,
+            {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--config", dir / c.config, "-c",
+             fill(c.line)},
             "");
         EXPECT_EQ(r.output, fill(c.output)) << c.config << ": " << c.line;
         EXPECT_EQ(r.status, c.status) << c.config << ": " << c.line;
@@ -206,7 +208,7 @@ TEST(LumoshStartup, TroubleIsOneLineAndStatus2)
         lumosh::test::streams streams;
         std::string output;
     } cases[] = {
-        {{"--tree", tree, "--config", dir / "zero"}, {},
+        {{"--serve", "--tree", tree, "--config", dir / "zero"}, {},
          "lumosh: " + (dir / "zero") + ": contains a zero byte; configuration texts are plain text\n"},
         {{"--tree", tree, dir.path()}, {}, "lumosh: " + dir.path() + ": is a directory\n"},
         {{"--tree", tree}, {dir.path(), false, ""}, "lumosh: standard input: is a directory\n"},

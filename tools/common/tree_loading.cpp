@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the shell's tree: read, checked, load-walked and registered.
-#include "shell/tree_loading.hpp"
+#include "common/tree_loading.hpp"
 
 #include "common/files.hpp"
+#include "common/record_fields.hpp"
 
 #include "support/fixed_paths.hpp"
 #include "support/unique_fd.hpp"
@@ -14,8 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
-namespace lumosh {
+namespace lumo::tools {
 
 namespace {
 
@@ -34,7 +36,7 @@ std::unique_ptr<array_tree_node[]> room_for(std::size_t bytes)
 }
 
 // Checks `size` bytes of `out.storage` and prepares them in place.
-bool prepare_in_place(std::size_t size, node_id root, loaded_tree &out, std::string &error)
+bool prepare_in_place(std::size_t size, std::uint16_t root, loaded_tree &out, std::string &error)
 {
     lumo_image_fault fault{};
     if (lumo_tree_image_check(out.storage.get(), size, root, &fault) != 0) {
@@ -93,7 +95,7 @@ default_tree_source system_default_tree()
     return {std::string(lumo::paths::par_dir) + "/default/main_tree.par", lumo_default_parse_tree_unzip};
 }
 
-bool prepare_tree(const void *image, std::size_t size, node_id root, loaded_tree &out, std::string &error)
+bool prepare_tree(const void *image, std::size_t size, std::uint16_t root, loaded_tree &out, std::string &error)
 {
     out.storage = room_for(size);
     if (size > 0)
@@ -101,7 +103,7 @@ bool prepare_tree(const void *image, std::size_t size, node_id root, loaded_tree
     return prepare_in_place(size, root, out, error);
 }
 
-bool load_tree(const std::string &path, node_id root, loaded_tree &out, std::string &error)
+bool load_tree(const std::string &path, std::uint16_t root, loaded_tree &out, std::string &error)
 {
     out.path = path;
     std::size_t size = 0;
@@ -117,7 +119,7 @@ bool load_tree(const std::string &path, node_id root, loaded_tree &out, std::str
     return prepare_tree(bytes.data(), bytes.size(), root, out, error);
 }
 
-bool load_default_tree(const default_tree_source &source, node_id root, loaded_tree &out, std::string &error)
+bool load_default_tree(const default_tree_source &source, std::uint16_t root, loaded_tree &out, std::string &error)
 {
     if (!exists(source.path) && source.restore && exists(source.path + ".gz"))
         (void)source.restore(); // its failure shows as the file still missing
@@ -128,4 +130,13 @@ bool load_default_tree(const default_tree_source &source, node_id root, loaded_t
     return load_tree(source.path, root, out, error);
 }
 
-} // namespace lumosh
+std::vector<std::string> module_names(std::span<const array_tree_node> tree)
+{
+    std::set<std::string> names;
+    for (const array_tree_node &n : tree)
+        if (const std::string_view name = field_view(n.module_id); !name.empty())
+            names.emplace(name);
+    return {names.begin(), names.end()};
+}
+
+} // namespace lumo::tools

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the shell's tree: read the image, refuse it unless the check
-// accepts it, run the load walk from the root and register the root.
+// Start-up of a tool's tree (the shell's, the serving modules'): read the
+// image, refuse it unless the check accepts it, run the load walk from the
+// root and register the root.
 #pragma once
-
-#include "engine/node_id.hpp"
 
 #include <lumoboot.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
-namespace lumosh {
+namespace lumo::tools {
 
 struct loaded_tree {
     // The whole image, prepared by the load walk; `nodes` views `storage`.
@@ -20,7 +21,7 @@ struct loaded_tree {
     // image is 65 MB, too much to copy on the way.
     std::unique_ptr<array_tree_node[]> storage;
     std::span<array_tree_node> nodes;
-    node_id root = 0;
+    std::uint16_t root = 0;
     std::string path;
 };
 
@@ -39,14 +40,18 @@ default_tree_source system_default_tree();
 
 // Copies, checks and prepares an image already in memory. False with
 // `error` ("invalid image: ...") when the check refuses it.
-bool prepare_tree(const void *image, std::size_t size, node_id root, loaded_tree &out, std::string &error);
+bool prepare_tree(const void *image, std::size_t size, std::uint16_t root, loaded_tree &out, std::string &error);
 
 // Reads `path` and prepares it. False with `error` set, one line without the
 // file name, when the file cannot be read or the check refuses it.
-bool load_tree(const std::string &path, node_id root, loaded_tree &out, std::string &error);
+bool load_tree(const std::string &path, std::uint16_t root, loaded_tree &out, std::string &error);
 
 // The default tree: restores it when only the compressed copy is there, then
 // loads it. False with `error` set when it is missing or refused.
-bool load_default_tree(const default_tree_source &source, node_id root, loaded_tree &out, std::string &error);
+bool load_default_tree(const default_tree_source &source, std::uint16_t root, loaded_tree &out, std::string &error);
 
-} // namespace lumosh
+// The modules the tree's nodes name (module_id), each once, in order: a
+// module's place in this list, from 1, is the number of its queue (hux_q).
+std::vector<std::string> module_names(std::span<const array_tree_node> tree);
+
+} // namespace lumo::tools
