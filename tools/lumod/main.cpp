@@ -4,6 +4,7 @@
 #include "options.hpp"
 #include "supervisor.hpp"
 
+#include "common/config_folder.hpp"
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/printable.hpp"
@@ -108,6 +109,8 @@ int run(int argc, char **argv)
     shared.tree = tree.nodes;
     shared.root = tree.root;
     shared.fault = test_fault();
+    shared.config_folder =
+        opts.config_dir.empty() ? lumo::tools::default_config_folder(opts.startup_path) : opts.config_dir;
     if (!opts.startup_path.empty()) {
         if (!lumo::tools::read_config_text(opts.startup_path, shared.startup_text, error))
             return trouble(opts.startup_path + ": " + error);

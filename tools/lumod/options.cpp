@@ -28,6 +28,10 @@ const char usage_text[] =
     "  --module NAME       serve this module only (repeatable; default: every one)\n"
     "  --startup FILE      the configuration the modules start with: what\n"
     "                      'show running-config' shows\n"
+    "  --config-dir DIR    the configuration folder: files named in commands\n"
+    "                      ('show running-config diff FILE') are its regular\n"
+    "                      files, named without '..' (default: the folder of\n"
+    "                      --startup)\n"
     "  --allow-uid UID     serve shells of this user too, by number or name\n"
     "                      (repeatable; by default only lumod's own user)\n"
     "  --timeout MS        a shell's time to send a request once connected, and\n"
@@ -61,13 +65,14 @@ bool user_id(const char *text, uid_t &out)
 
 parsed_options parse_options(int argc, char **argv)
 {
-    enum { tree = 1000, root, runtime_dir, module, startup, allow_uid, timeout, ready_fd, version };
+    enum { tree = 1000, root, runtime_dir, module, startup, config_dir, allow_uid, timeout, ready_fd, version };
     static const option longopts[] = {
         {"tree", required_argument, nullptr, tree},
         {"root", required_argument, nullptr, root},
         {"runtime-dir", required_argument, nullptr, runtime_dir},
         {"module", required_argument, nullptr, module},
         {"startup", required_argument, nullptr, startup},
+        {"config-dir", required_argument, nullptr, config_dir},
         {"allow-uid", required_argument, nullptr, allow_uid},
         {"timeout", required_argument, nullptr, timeout},
         {"ready-fd", required_argument, nullptr, ready_fd},
@@ -100,6 +105,13 @@ parsed_options parse_options(int argc, char **argv)
             break;
         case startup:
             o.startup_path = value;
+            break;
+        case config_dir:
+            if (value.empty()) {
+                r.error = "--config-dir needs a folder name";
+                return r;
+            }
+            o.config_dir = value;
             break;
         case allow_uid: {
             uid_t uid = 0;

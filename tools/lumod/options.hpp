@@ -15,6 +15,7 @@ struct options {
     std::string runtime_dir;          // empty: LUMO_RUNTIME_DIR, else /run/lumo
     std::vector<std::string> modules; // empty: every module the tree names
     std::string startup_path;         // the configuration the modules start with
+    std::string config_dir;           // where files named in commands are; empty: startup_path's folder
     std::vector<uid_t> allowed_uids;  // besides lumod's own
     unsigned timeout_ms = 10000;      // a client's time for a request, and for taking its reply
     int ready_fd = -1;

@@ -33,6 +33,7 @@ struct module_setup {
     int root = 0;
     bool startup_given = false;            // the configuration the modules start with (--startup)
     std::string startup_text;
+    std::string config_folder;             // where the files that commands name are; empty: none
     test_fault fault;
 };
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # bash completion for lumosh: its long options (those of its getopt_long
 # table), file names for --tree, --config and the SCRIPT operand, folders for
-# --config-dir, user names for --user, nothing for numbers, lists and the
+# --config-dir and --runtime-dir, user names for --user, nothing for numbers, lists and the
 # lines of -c. The choices are read one a line (mapfile), never split at
 # blanks or expanded as patterns, so that file names such as "a b.cfg", "*"
 # or "zz[1].cfg" are offered as they are, and "-o filenames" quotes them as
@@ -28,7 +28,7 @@ _lumosh()
             mapfile -t COMPREPLY < <(compgen -f -- "$value")
             return 0
             ;;
-        --config-dir)
+        --config-dir | --runtime-dir)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$value")
             return 0
@@ -38,12 +38,12 @@ _lumosh()
             return 0
             ;;
         # A node number, a VSAN list, permission bits, a command line.
-        --root | --vsans | --perms | -c) return 0 ;;
+        --root | --vsans | --perms | --timeout | -c) return 0 ;;
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--tree --root --user --vsans --perms --config --config-dir -c
-            --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--tree --root --user --vsans --perms --serve --runtime-dir
+            --config --config-dir --timeout -c --help --version' -- "$cur")
         return 0
     fi
     compopt -o filenames 2>/dev/null

@@ -5,7 +5,6 @@
 #include "shell/served_modules.hpp"
 #include "shell/shell.hpp"
 
-#include "common/config_folder.hpp"
 #include "common/config_reading.hpp"
 #include "common/exit_status.hpp"
 #include "common/files.hpp"
@@ -111,7 +110,7 @@ int run(int argc, char **argv)
             if (!lumo::tools::read_config_text(opts.config_path, text, error))
                 return trouble(opts.config_path + ": " + error);
         }
-        if (!served.start(opts.tree_path, opts.root, opts.config_path, opts.timeout_ms, error))
+        if (!served.start(opts.tree_path, opts.root, opts.config_path, opts.config_dir, opts.timeout_ms, error))
             return trouble(error);
         runtime_dir = served.runtime_dir();
     }

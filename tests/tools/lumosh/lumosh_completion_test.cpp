@@ -21,7 +21,8 @@ TEST(LumoshCompletion, OffersOptionsAndFileNamesAsTheyAre)
         words line; // the last word is the one being completed
         words offered;
     } cases[] = {
-        {{"lumosh", "--t"}, {"--tree"}},
+        {{"lumosh", "--tr"}, {"--tree"}},
+        {{"lumosh", "--s"}, {"--serve"}},
         {{"lumosh", "--con"}, {"--config", "--config-dir"}},
         {{"lumosh", "--tree", "sw"}, {"switch.par"}},
         {{"lumosh", "--tree", "=", "sw"}, {"switch.par"}},

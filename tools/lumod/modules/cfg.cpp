@@ -4,7 +4,7 @@
 #include "modules/module_list.hpp"
 #include "modules/printed.hpp"
 
-#include "common/config_reading.hpp"
+#include "common/config_folder.hpp"
 
 #include <unistd.h>
 
@@ -49,28 +49,22 @@ int show_running(served_command &cmd)
 
 // The file is read with the module's rights, so only for a shell of the
 // module's own user: for another user it could show what that user may not
-// read. A relative name is taken from the shell's working folder.
+// read. It is a file of the configuration folder (lumod --config-dir), and
+// nothing outside it is read.
 int show_running_diff(served_command &cmd)
 {
     if (!have_config(cmd))
         return 1;
-    const char *name = cmd.text_argument();
-    std::string path = name ? name : "";
+    const char *given = cmd.text_argument();
+    const std::string name = given ? given : "";
     if (cmd.peer.uid != ::geteuid()) {
-        cmd.refuse(printable_text(path) + ": files are read for the user that module " + cmd.module.name +
+        cmd.refuse(printable_text(name) + ": files are read for the user that module " + cmd.module.name +
                    " runs as only");
         return 1;
     }
-    if (!path.empty() && path[0] != '/') {
-        if (cmd.folder.empty() || cmd.folder[0] != '/') {
-            cmd.refuse(printable_text(path) + ": a relative name, and no working folder to read it from");
-            return 1;
-        }
-        path = std::string(cmd.folder) + "/" + path;
-    }
     std::string other, error;
-    if (path.empty() || !lumo::tools::read_config_text(path, other, error)) {
-        cmd.refuse(printable_text(name ? name : "") + ": " + error);
+    if (!lumo::tools::read_folder_config(cmd.module.config_folder, name, other, error)) {
+        cmd.refuse(printable_text(name) + ": " + error);
         return 1;
     }
     return print_captured(cmd, [&] { lumo_diff(running().text.c_str(), other.c_str()); }) ? 0 : 1;

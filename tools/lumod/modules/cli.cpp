@@ -38,9 +38,9 @@ int show_version(served_command &cmd)
 int show_users(served_command &cmd)
 {
     return lumo_buf_printf("%-16s %-12s %s\n%-16s %-12s %s\n", "User", "Session", "Terminal",
-                           std::string(field_view(cmd.info.username)).c_str(),
-                           std::string(field_view(cmd.info.session_id)).c_str(),
-                           std::string(field_view(cmd.info.vty_id)).c_str()) < 0;
+                           printable_text(field_view(cmd.info.username)).c_str(),
+                           printable_text(field_view(cmd.info.session_id)).c_str(),
+                           printable_text(field_view(cmd.info.vty_id)).c_str()) < 0;
 }
 
 int show_tree(served_command &cmd)
@@ -56,7 +56,10 @@ int show_tree(served_command &cmd)
             return 1;
         }
     }
-    return print_captured(cmd, [&] { display_array_tree(cmd.module.tree.data(), node, 0); }) ? 0 : 1;
+    // The library's dump as it is, but for the image's texts escaped.
+    return print_captured(cmd, [&] { display_array_tree(cmd.module.tree.data(), node, 0); }, printed_as::escaped)
+               ? 0
+               : 1;
 }
 
 // The session's debug flags come with the command (pinfo debug_flag).

@@ -3,6 +3,7 @@
 #include "input/interruption.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,8 @@ int wake_read_fd = -1;
 // place, and whether it did.
 volatile sig_atomic_t answer_fd = -1;
 volatile sig_atomic_t answered = 0;
+// While a reply is awaited: the connection to shut down.
+volatile sig_atomic_t connection_fd = -1;
 
 void on_interrupt(int)
 {
@@ -29,6 +32,8 @@ void on_interrupt(int)
     }
     if (answer_fd >= 0 && !answered && ::dup2(answer_fd, STDIN_FILENO) == STDIN_FILENO)
         answered = 1;
+    if (connection_fd >= 0)
+        ::shutdown(connection_fd, SHUT_RDWR);
     errno = saved_errno;
 }
 
@@ -104,5 +109,15 @@ interrupt_answers_default::~interrupt_answers_default()
 }
 
 bool interrupt_answers_default::interrupted() const { return answered != 0; }
+
+interrupt_ends_connection::interrupt_ends_connection(int fd)
+{
+    // A Ctrl-C that came before the wait began ends it too.
+    connection_fd = fd;
+    if (interrupted && fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+interrupt_ends_connection::~interrupt_ends_connection() { connection_fd = -1; }
 
 } // namespace lumosh

@@ -53,4 +53,15 @@ private:
     lumo::unique_fd saved_stdin_, answer_;
 };
 
+// For as long as it lives, Ctrl-C shuts the connection `fd` down, so that a
+// wait for a reply on it (hux_call, which resumes after a signal) ends at
+// once; the connection is of no further use then.
+class interrupt_ends_connection {
+public:
+    explicit interrupt_ends_connection(int fd);
+    ~interrupt_ends_connection();
+    interrupt_ends_connection(const interrupt_ends_connection &) = delete;
+    interrupt_ends_connection &operator=(const interrupt_ends_connection &) = delete;
+};
+
 } // namespace lumosh

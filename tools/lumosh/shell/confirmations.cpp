@@ -2,6 +2,8 @@
 // The commands the shell asks the user to confirm.
 #include "shell/confirmations.hpp"
 
+#include "input/interruption.hpp"
+
 #include <lumoboot.h>
 
 #include <strings.h>
@@ -46,8 +48,15 @@ confirmation confirm(std::string_view func_id, std::string &said)
         req.validate = answer_is_yes_or_no;
         char answer[8] = "";
         std::fflush(stdout);
-        if (lumo_user_input_get(&req, answer) == 0 && (answer[0] == 'y' || answer[0] == 'Y'))
-            return confirmation::yes;
+        {
+            // Ctrl-C cancels, as it abandons a line at the prompt.
+            const interrupt_answers_default on_interrupt;
+            const bool yes = lumo_user_input_get(&req, answer) == 0 && (answer[0] == 'y' || answer[0] == 'Y');
+            if (on_interrupt.interrupted())
+                clear_interrupt();
+            else if (yes)
+                return confirmation::yes;
+        }
         // The answer may have come by timeout or the end of input, without a newline.
         said = std::string("\n") + q.cancelled + "\n";
         return confirmation::no;

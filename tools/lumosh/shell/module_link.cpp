@@ -2,6 +2,8 @@
 // The shell's connections to the modules.
 #include "shell/module_link.hpp"
 
+#include "input/interruption.hpp"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,9 +50,14 @@ int module_link::call(const std::string &module, std::span<const unsigned char> 
             }
             it = connections_.emplace(module, fd).first;
         }
-        if (hux_call(it->second, request.data(), request.size(), timeout_ms_, &buffer_) == 0)
+        int called = 0;
+        {
+            const interrupt_ends_connection on_interrupt(it->second);
+            called = hux_call(it->second, request.data(), request.size(), timeout_ms_, &buffer_);
+        }
+        if (called == 0 && !interrupt_requested())
             break;
-        const int error = errno;
+        const int error = interrupt_requested() ? EINTR : errno;
         // A late reply, or none, would answer the next request: start over.
         close_connection(module);
         if (error == ENOTCONN && attempt == 0)

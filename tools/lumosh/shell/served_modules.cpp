@@ -98,7 +98,7 @@ void remove_folder(const std::string &dir)
 } // namespace
 
 bool served_modules::start(const std::string &tree_path, std::uint16_t root, const std::string &startup_path,
-                           unsigned timeout_ms, std::string &error)
+                           const std::string &config_dir, unsigned timeout_ms, std::string &error)
 {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumosh-modules.XXXXXX";
@@ -125,6 +125,10 @@ bool served_modules::start(const std::string &tree_path, std::uint16_t root, con
     if (!startup_path.empty()) {
         words.push_back("--startup");
         words.push_back(startup_path);
+    }
+    if (!config_dir.empty()) {
+        words.push_back("--config-dir");
+        words.push_back(config_dir);
     }
     std::vector<char *> argv;
     for (std::string &w : words)

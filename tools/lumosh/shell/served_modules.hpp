@@ -20,8 +20,10 @@ public:
 
     // Starts lumod on the tree and waits until its queues are open. False
     // with `error` (and what lumod logged) when it could not.
+    // `config_dir` (empty: lumod's default) is where the modules read the
+    // files that commands name.
     bool start(const std::string &tree_path, std::uint16_t root, const std::string &startup_path,
-               unsigned timeout_ms, std::string &error);
+               const std::string &config_dir, unsigned timeout_ms, std::string &error);
     // The folder of the queues.
     const std::string &runtime_dir() const { return runtime_dir_; }
     // Ends lumod and removes the folder.

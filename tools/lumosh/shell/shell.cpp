@@ -342,6 +342,12 @@ int shell::serve(const std::string &line, std::span<const token> tokens, matched
     } else if (!module.empty()) {
         bool replied = false;
         status = send_to_module(module, m, func_id, output, said, replied);
+        if (!replied && interrupt_requested()) {
+            // Ctrl-C ended the wait for the reply.
+            clear_interrupt();
+            message("\n% Interrupted");
+            return 1;
+        }
         if (!replied) {
             // No reply: nothing to filter, and the standard message said
             // why. A message of the shell's own goes to standard error.
@@ -474,6 +480,8 @@ int shell::send_to_module(const std::string &module, const matched_line &m, std:
     const int error = state_.modules->call(module, request_bytes_, reply_, why);
     // A URI argument carries its password: no copy of it stays behind.
     lumo::wipe_secret(request_bytes_.data(), request_bytes_.size());
+    if (error == EINTR)
+        return 1; // Ctrl-C: the caller says so
     if (error != 0 && !why.empty() && error != EPROTO) {
         said = "% " + lumo::tools::printable(why) + "\n";
         return 1;

@@ -77,7 +77,8 @@ bool line_editing_built_in(const lumo::test::temp_dir &dir)
 // lumosh on the example tree with `args`, served by modules it starts in
 // `dir`, the pseudo-terminal its controlling terminal and its standard
 // streams; the process id.
-pid_t start_on_terminal(const pty_master &pty, const lumo::test::temp_dir &dir, const std::vector<std::string> &args)
+pid_t start_on_terminal(const pty_master &pty, const lumo::test::temp_dir &dir, const std::vector<std::string> &args,
+                        const std::vector<std::pair<std::string, std::string>> &env = {})
 {
     const std::string slave = pty.slave_path();
     std::vector<std::string> all{"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"};
@@ -97,6 +98,8 @@ pid_t start_on_terminal(const pty_master &pty, const lumo::test::temp_dir &dir, 
         setenv("LUMOSH_NOTIFY_TTYS", "lumosh-test-no-terminal", 1);
         setenv("LUMOSH_LUMOD", lumosh::test::lumod_command().c_str(), 1);
         setenv("TMPDIR", dir.path().c_str(), 1);
+        for (const auto &[name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
         lumo::test::exec_command_line(LUMOSH_PATH, all);
     }
     return pid;
@@ -161,23 +164,15 @@ TEST(LumoshTerminal, CtrlCStopsARunningCommand)
     lumo::test::temp_dir dir;
     if (!line_editing_built_in(dir))
         GTEST_SKIP() << "this build of lumosh has no line editing (libedit was not found for the target)";
-    // Some twenty seconds of matching: no line holds a 'b'.
-    std::string config;
-    for (int i = 0; i < 3000; ++i)
-        config += std::string(4000, 'a') + "\n";
-    const std::string path = dir.path() + "/long.cfg";
-    lumo::test::write_file(path, config);
     pty_master pty;
     ASSERT_GE(pty.fd(), 0) << "no pseudo-terminal: " << std::strerror(errno);
-    const pid_t pid = start_on_terminal(pty, dir, {"--config", path});
+    // A module that takes a minute, past the shell's ten seconds.
+    const pid_t pid = start_on_terminal(pty, dir, {}, {{"LUMOD_TEST_FAULT", "show_clock:sleep=60000"}});
     ASSERT_GT(pid, 0);
     EXPECT_NE(pty.read_until("switch# ").find("switch# "), std::string::npos);
-    const std::string pattern = "a{1,255}b{1,255}c{1,255}d{1,255}e{1,255}f{1,255}g{1,255}";
-    pty.send("show running-config | include " + pattern + "\r");
-    pty.read_until("\x01", 500ms); // the echo, wrapped as the editor likes
-
+    pty.send("show clock\r");
+    pty.read_until("\x01", 500ms);
     pty.send("\x03");
-    // A line is matched in milliseconds: the command stops at once.
     const std::string stopped = pty.read_until("switch# ", 4s);
     EXPECT_NE(stopped.find("% Interrupted\r\nswitch# "), std::string::npos) << stopped;
     pty.send("show vsan permitted\r");

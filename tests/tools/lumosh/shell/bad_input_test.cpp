@@ -97,8 +97,9 @@ TEST(LumoshBadInput, NoControlCharacterReachesTheTerminal)
     };
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(dir,
-                                                {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user",
-                                                 c.user, "--config", lumosh::test::examples_dir() + "/running.cfg"},
+                                                {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par",
+                                                 "--user", c.user, "--config",
+                                                 lumosh::test::examples_dir() + "/running.cfg"},
                                                 c.line + "\n");
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.what << ": " << r.output;
         EXPECT_FALSE(holds_control(r.output)) << c.what << ": " << r.output;
@@ -111,7 +112,7 @@ TEST(LumoshBadInput, ImageTextsAreShownEscaped)
 {
     lumo::test::temp_dir dir;
     const lumotool::build_result tree = lumotool::build_tree(
-        "show help=\"Show \x1b[2J it\" terminal\n"
+        "show help=\"Show \x1b[2J it\" module=cli terminal\n"
         "  tree name=\"t\x1b]0;x\x07\" help=\"The \xc2\x9b tree\" func=show_tree terminal\n");
     ASSERT_TRUE(tree.ok()) << tree.error;
     ASSERT_TRUE(lumo::test::write_file(
@@ -126,13 +127,15 @@ TEST(LumoshBadInput, ImageTextsAreShownEscaped)
     };
     for (const auto &c : cases) {
         const auto r =
-            lumosh::test::run_lumosh(dir, {"--tree", dir / "evil.par", "--user", "tester"}, std::string(c.line) + "\n");
+            lumosh::test::run_lumosh(dir, {"--serve", "--tree", dir / "evil.par", "--user", "tester"}, std::string(c.line) + "\n");
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.line << ": " << r.output;
         EXPECT_FALSE(holds_control(r.output)) << c.line << ": " << r.output;
     }
     // A sub-mode's prompt.
     lumosh::shell_state state;
-    state.modes.push_back({0, "c\x1b[1m"});
+    lumosh::mode_level level;
+    level.prompt = "c\x1b[1m";
+    state.modes.push_back(level);
     EXPECT_EQ(lumosh::prompt_of(state), "switch(c\\x1b[1m)# ");
 }
 

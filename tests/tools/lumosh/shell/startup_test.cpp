@@ -185,11 +185,12 @@ TEST(LumoshStartup, FilesNamedInCommandsStayInTheConfigurationFolder)
     const std::string tree = lumosh::test::examples_dir() + "/switch.par";
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(
-            dir, {"--tree", tree, "--config", folder + "/running.cfg", "-c", "show running-config diff " + c.name}, "");
+            dir, {"--serve", "--tree", tree, "--config", folder + "/running.cfg", "-c", "show running-config diff " + c.name},
+            "");
         EXPECT_EQ(r.output, c.output) << c.name;
     }
     // The option names another folder.
-    const auto r = lumosh::test::run_lumosh(dir, {"--tree", tree, "--config", folder + "/running.cfg", "--config-dir",
+    const auto r = lumosh::test::run_lumosh(dir, {"--serve", "--tree", tree, "--config", folder + "/running.cfg", "--config-dir",
                                                   dir.path(), "-c", "show running-config diff outside.cfg"},
                                            "");
     EXPECT_EQ(r.output, "    +c\n");
