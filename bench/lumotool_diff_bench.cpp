@@ -227,42 +227,35 @@ void BM_LumotoolDiff(benchmark::State &state)
 }
 BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<2>);
 
+// The command in turns with `store`, one side of a pair named `store_side`:
+// a store_lumo_diff in this process, or one in a fresh process (then it
+// returns its own seconds); `after_command` runs after each command, timed
+// with it. Each side notes in `failed` what went wrong.
+template <class Store, class After>
+void command_beside(benchmark::State &state, fixture &f, const std::string &store_side, Store store,
+                    After after_command)
+{
+    bool failed = false;
+    const std::string store_counter = store_side + "_us";
+    const auto times = lumo::bench::run_paired(
+        state, {store_counter.c_str(), "lumotool_us"}, [&] { return store(failed); },
+        [&] {
+            failed |= f.command() != 1;
+            after_command();
+        },
+        1, 1);
+    if (failed)
+        lumo::bench::fail(state, "the store failed, or lumotool diff did not answer 'differ'");
+    set_paired_sizes(state, f, times, store_side.c_str(), "lumotool");
+}
+
 void BM_LumotoolDiffVsStore(benchmark::State &state)
 {
     fixture &f = texts();
     f.store(); // its memory warm from the start
-    bool failed = false;
-    const auto times = lumo::bench::run_paired(
-        state, {"store_us", "lumotool_us"}, [&f] { f.store(); }, [&] { failed |= f.command() != 1; }, 1, 1);
-    if (failed)
-        lumo::bench::fail(state, "lumotool diff did not answer 'differ'");
-    set_paired_sizes(state, f, times, "store", "lumotool");
+    command_beside(state, f, "store", [&f](bool &) { f.store(); }, [] {});
 }
 BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<4>);
-
-// The command beside one store in a fresh process, the way a command meets
-// the store, in turns; the fresh side's time is the store call's alone, as
-// the child measured it.
-void BM_LumotoolDiffVsFreshStore(benchmark::State &state)
-{
-    fixture &f = texts();
-    bool failed = false;
-    const auto times = lumo::bench::run_paired(
-        state, {"fresh_store_us", "lumotool_us"},
-        [&]() -> double {
-            const double once = f.fresh_store();
-            failed |= once < 0;
-            return once < 0 ? 0 : once;
-        },
-        [&] { failed |= f.command() != 1; }, 1, 1);
-    if (failed)
-        lumo::bench::fail(state, "the store process failed, or lumotool diff did not answer 'differ'");
-    set_paired_sizes(state, f, times, "fresh_store", "lumotool");
-}
-BENCHMARK(BM_LumotoolDiffVsFreshStore)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Apply(lumo::bench::min_seconds<4>);
 
 #ifdef __GLIBC__
 // As above, but each store meets working memory new to the process, as the
@@ -273,23 +266,28 @@ BENCHMARK(BM_LumotoolDiffVsFreshStore)
 void BM_LumotoolDiffVsStoreNewMemory(benchmark::State &state)
 {
     fixture &f = texts();
-    bool failed = false;
-    const auto times = lumo::bench::run_paired(
-        state, {"store_us", "lumotool_us"}, [&f] { f.store(); },
-        [&] {
-            failed |= f.command() != 1;
-            ::malloc_trim(0);
-        },
-        1, 1);
-    if (failed)
-        lumo::bench::fail(state, "lumotool diff did not answer 'differ'");
-    set_paired_sizes(state, f, times, "store", "lumotool");
+    command_beside(state, f, "store", [&f](bool &) { f.store(); }, [] { ::malloc_trim(0); });
 }
 BENCHMARK(BM_LumotoolDiffVsStoreNewMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply(lumo::bench::min_seconds<4>);
 #endif
+
+// The command beside one store in a fresh process, the way a command meets
+// the store, in turns; the fresh side's time is the store call's alone, as
+// the child measured it.
+void BM_LumotoolDiffVsFreshStore(benchmark::State &state)
+{
+    fixture &f = texts();
+    const auto fresh = [&f](bool &failed) -> double {
+        const double once = f.fresh_store();
+        failed |= once < 0;
+        return once < 0 ? 0 : once;
+    };
+    command_beside(state, f, "fresh_store", fresh, [] {});
+}
+BENCHMARK(BM_LumotoolDiffVsFreshStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<4>);
 
 // The child of BM_StoreLumoDiffFreshProcess: reads the two texts, times one
 // store_lumo_diff call and prints its seconds.
