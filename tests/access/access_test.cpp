@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Tests of the access questions (include/lumoboot/access.h, src/access/).
-#include "access/ifx_substitute.hpp"
 #include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
+
+#include <ifx.h>
 
 #include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,18 +130,45 @@ TEST(VsanMask, RestrictedUnlessEveryBitIsSet)
     EXPECT_EQ(lumo_is_user_vlan_restricted(&none), 1);
 }
 
+// Real indexes, named by the interface-index library the library is linked
+// with: one of every type it knows, and indexes it cannot give a type.
 TEST(InterfaceType, RestrictedTypesAndUnknownIndexes)
 {
-    const unsigned long before = lumo::test::ifx_substitute_calls;
-    for (unsigned type = 0; type < 256; ++type) {
-        SCOPED_TRACE(type);
-        const bool restricted = type == 2 || type == 4 || type == 5 || type == 6 || type == 10 || type == 11 ||
-                                type == 12 || type == 15;
-        EXPECT_EQ(lumo_is_interface_type_restricted(lumo::test::index_of_type(type)), restricted ? 1 : 0);
+    const struct {
+        std::uint32_t ifindex;
+        const char *name;
+        int restricted;
+    } cases[] = {
+        {IFX_NUMBERED_INDEX(IFX_TYPE_MGMT, 0), "mgmt0", 0},
+        {IFX_PORT_INDEX(IFX_TYPE_FC, 1, 3), "fc1/3", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 10), "vsan10", 0},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_PORT_CHANNEL, 7), "port-channel7", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_FCIP, 1), "fcip1", 1},
+        {IFX_PORT_INDEX(IFX_TYPE_ISCSI, 2, 1), "iscsi2/1", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_LOOPBACK, 0), "loopback0", 0},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_SUP_FC, 0), "sup-fc0", 0},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_VLAN, 1), "vlan1", 0},
+        {IFX_PORT_INDEX(IFX_TYPE_ETH, 1, 48), "eth1/48", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_VFC, 8192), "vfc8192", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_SAN_PORT_CHANNEL, 256), "san-port-channel256", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_TUNNEL, 4095), "tunnel4095", 0},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 0), "null0", 0},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_VETH, 1), "veth1", 1},
+        // No type to be had: restricted, the safe answer.
+        {IFX_NUMBERED_INDEX(0, 1), "unknown(0x00000001)", 1},
+        {IFX_NUMBERED_INDEX(16, 1), "unknown(0x10000001)", 1},
+        {IFX_NUMBERED_INDEX(255, 1), "unknown(0xff000001)", 1},
+        {IFX_PORT_INDEX(IFX_TYPE_FC, 0, 3), "invalid(0x02000003)", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 4095), "invalid(0x03000fff)", 1},
+        {IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 1), "invalid(0x0e000001)", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char name[IFX_TEXT_SIZE];
+        ifx_to_text(name, c.ifindex);
+        ASSERT_STREQ(name, c.name);
+        EXPECT_EQ(lumo_is_interface_type_restricted(c.ifindex), c.restricted);
     }
-    // The answers came from the substitute lookup, not from the library's.
-    EXPECT_EQ(lumo::test::ifx_substitute_calls - before, 256u);
-    EXPECT_EQ(lumo_is_interface_type_restricted((lumo::test::unknown_index_tag << 24) | 3u), 1);
 }
 
 TEST(InterfaceType, PerVsanMasksAreSingleKinds)
