@@ -73,6 +73,19 @@ TEST(CycleCheck, SharedSubtreesAreNotReexplored)
     const auto top = img.ladder(30);
     EXPECT_EQ(cycle_check(img.data(), top, 0), 0);
     EXPECT_EQ(cycle_check(img.data(), top, 1), 1);
+
+    // Three entries a rung: 3^30 paths, which no walk of each one would
+    // finish in a lifetime, however fast.
+    tree_image wide;
+    std::uint16_t prev = wide.add("w0");
+    for (unsigned level = 1; level <= 30; ++level) {
+        const std::uint16_t next = wide.add("w");
+        for (int k = 0; k < 3; ++k)
+            wide.attach(prev, next, k > 0);
+        prev = next;
+    }
+    EXPECT_EQ(cycle_check(wide.data(), 0, 0), 0);
+    EXPECT_EQ(cycle_check(wide.data(), 0, 1), 1);
 }
 
 // A shared node reached by two paths of different lengths, the deepest
