@@ -136,6 +136,20 @@ ipv6  help="IPv6" terminal
     }
 }
 
+// The view keeps all 192 children of a node, the last one too.
+TEST(Matcher, ReachesTheLastOfAllChildren)
+{
+    std::string description = "top\n";
+    for (int i = 0; i < LUMO_TREE_MAX_CHILDREN; ++i)
+        description += "  k" + std::to_string(i) + " terminal\n";
+    const built_tree t(description);
+    for (const char *line : {"top k0", "top k191", "top k19"}) {
+        matched_line m;
+        match_from_root(t, line, m);
+        EXPECT_EQ(status_name(m.status()), "complete") << line;
+    }
+}
+
 TEST(Matcher, LeadingNo)
 {
     const built_tree t(fixture_tree);
