@@ -11,7 +11,7 @@ namespace {
 lumosh::test::run_result run(const std::string &input)
 {
     static lumo::test::temp_dir dir;
-    return lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
+    return lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::example_image(), "--user", "tester"},
                                    input);
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Transcript tests: each case of tests/lumosh/transcripts/*.txt runs lumosh
-// on the example tree with its arguments and input, and compares what lumosh
-// printed (standard output and standard error as one text) and its exit
-// status with the case's. A case:
+// on the example tree (as this build made it from examples/switch.tree) with
+// its arguments and input, and compares what lumosh printed (standard output
+// and standard error as one text) and its exit status with the case's. A
+// case:
 //
 //   === name of the case
 //   args: --vsans 1-20          (optional; --tree of the example is added
@@ -18,9 +19,10 @@
 //   what lumosh prints, exactly
 //
 // A blank line separates a case from the next one.
-// In args, input and output, @EXAMPLES@ stands for the examples folder and
-// @TMP@ for the case's temporary folder; in the output, @PID@ for the
-// session id (the process number) where the parameter dump shows it.
+// In args, input and output, @TREE@ stands for that image, @EXAMPLES@ for the
+// examples folder and @TMP@ for the case's temporary folder; in the output,
+// @PID@ for the session id (the process number) where the parameter dump
+// shows it.
 #include "lumosh/lumosh_run.hpp"
 
 #include <gtest/gtest.h>
@@ -140,7 +142,9 @@ TEST_P(Transcript, PrintsWhatItShows)
     lumosh::test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     const auto fill = [&](const std::string &text) {
-        return replace_all(replace_all(text, "@EXAMPLES@", lumosh::test::examples_dir()), "@TMP@", dir.path());
+        return replace_all(replace_all(replace_all(text, "@TREE@", lumosh::test::example_image()), "@EXAMPLES@",
+                                       lumosh::test::examples_dir()),
+                           "@TMP@", dir.path());
     };
     for (const auto &[name, contents] : c.files)
         lumosh::test::write_file(dir / name, fill(contents));
@@ -148,7 +152,7 @@ TEST_P(Transcript, PrintsWhatItShows)
     if (std::find(args.begin(), args.end(), "--tree") == args.end() &&
         std::none_of(args.begin(), args.end(), [](const std::string &a) { return a.rfind("--tree=", 0) == 0; }) &&
         std::find(args.begin(), args.end(), "--no-example") == args.end()) {
-        args.insert(args.begin(), {"--tree", lumosh::test::examples_dir() + "/switch.par"});
+        args.insert(args.begin(), {"--tree", lumosh::test::example_image()});
     }
     args.erase(std::remove(args.begin(), args.end(), "--no-example"), args.end());
     if (std::find(args.begin(), args.end(), "--user") == args.end())
