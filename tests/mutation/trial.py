@@ -80,13 +80,19 @@ def run(command, cwd, log, timeout=None):
 
 
 def copy_checkout(work_src):
-    """The tracked and the new untracked files of the checkout, as they are now."""
+    """The tracked and the new untracked files of the checkout, as they are
+    now; a file of an earlier trial's copy that the checkout no longer has
+    goes (the build picks up every source file of a folder)."""
     listed = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"], cwd=TOP,
                             check=True, capture_output=True).stdout.decode().split("\0")
-    for rel in filter(None, listed):
+    present = {rel for rel in listed if rel and os.path.isfile(os.path.join(TOP, rel))}
+    for folder, _, files in os.walk(work_src):
+        for name in files:
+            rel = os.path.relpath(os.path.join(folder, name), work_src)
+            if rel not in present:
+                os.remove(os.path.join(folder, name))
+    for rel in sorted(present):
         source = os.path.join(TOP, rel)
-        if not os.path.isfile(source) and not os.path.islink(source):
-            continue  # deleted but not yet committed
         target = os.path.join(work_src, rel)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if os.path.lexists(target) and open(source, "rb").read() == open(target, "rb").read():
