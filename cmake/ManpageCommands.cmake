@@ -8,8 +8,9 @@
 # The help texts are read as they are laid out for a terminal: "Usage:" and
 # "  or:" lines first, paragraphs of prose, and option lists, whose entries
 # start with the option (in column 0 when it begins with '-', or indented)
-# and whose description follows after two or more spaces, continued on lines
-# indented to the description's column. The lines are kept in variables of
+# and whose description follows after two or more spaces, or on the next
+# line for an option too long for the column, continued on lines indented to
+# the description's column. The lines are kept in variables of
 # their own, never in CMake lists, which would split them at ';' and '['.
 
 foreach(required RUNNER PROGRAM COMMANDS OUTPUT)
@@ -76,7 +77,7 @@ function(command_roff out text)
     elseif(state STREQUAL "usage" AND line MATCHES "^(Usage:|  or:) +(.*)$")
       roff_text(words "${CMAKE_MATCH_2}")
       string(APPEND roff "${words}\n.br\n")
-    elseif(line MATCHES "^ " OR line MATCHES "^-[^ ]*( [^ ]+)*  +[^ ]")
+    elseif(line MATCHES "^ " OR line MATCHES "^-[^ ]*( [^ ]+)*  +[^ ]" OR line MATCHES "^-[^ ]+$")
       if(NOT state STREQUAL "list")
         list_column(column ${i} ${count})
         set(state list)

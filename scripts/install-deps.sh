@@ -2,16 +2,18 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a step needs and the machine lacks, then
 # returns; the README's commands and CI call it before they build.
-#   scripts/install-deps.sh demo   the library, lumotool, lumosh and the demo
+#   scripts/install-deps.sh demo   the library, lumotool, lumosh, the demo and the manual pages
 #   scripts/install-deps.sh test   the above, plus the test and benchmark libraries and doxygen
 #   scripts/install-deps.sh ci     the above, plus valgrind, the cross build and the fuzzers
+# As root it runs apt-get itself, otherwise through sudo; a user without sudo
+# is told in one line what is missing and what to run as root (exit 2).
 set -euo pipefail
 
 profile=${1:-test}
-# lumotool's --json, the manual pages and the check that renders them, and
-# lumosh's line editing.
-demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db libedit-dev)
-test=(libgtest-dev libgmock-dev libbenchmark-dev binutils doxygen python3)
+# lumotool's --json, the manual pages (help2man, python3 for the library's)
+# and the check that renders them, and lumosh's line editing.
+demo=(cmake g++ make pkgconf nlohmann-json3-dev help2man man-db python3 libedit-dev)
+test=(libgtest-dev libbenchmark-dev binutils doxygen)
 ci=(valgrind googletest g++-powerpc-linux-gnu qemu-user clang-14 libclang-rt-14-dev)
 
 case "$profile" in
@@ -27,9 +29,15 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null 2>&1; then
+    echo "$0: missing Debian packages: ${missing[*]}; install them as root with: apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 2
+  fi
+  as_root=(sudo)
+fi
 echo "installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+# Through env, as sudo would not pass the variable on.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

@@ -16,6 +16,8 @@
 
 #include "lumoboot/common.h"
 
+/* Marks a printf-like function for the compiler's format checks (GCC and
+ * clang); nothing elsewhere. */
 #if defined(__GNUC__)
 #define LUMO_PRINTF_LIKE(fmt, args) __attribute__((format(printf, fmt, args)))
 #else

@@ -8,12 +8,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Marks an export of the library: it stays visible when the rest is hidden. */
 #if defined(__GNUC__)
 #define LUMO_API __attribute__((visibility("default")))
 #else
 #define LUMO_API
 #endif
 
+/* Open and close the declarations of a header: C linkage for C++ callers,
+ * nothing in C. */
 #ifdef __cplusplus
 #define LUMO_BEGIN_DECLS extern "C" {
 #define LUMO_END_DECLS }

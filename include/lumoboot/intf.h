@@ -13,32 +13,33 @@
 
 LUMO_BEGIN_DECLS
 
+/* Capacity of intf_help_info.fields. */
 #define LUMO_INTF_MAX_HELP_FIELDS 5
 
 /* Help for one field of an interface name. */
 typedef struct intf_field_help_info {
-    char name[64];
-    int32_t min; /* value range of the field, shown as <min-max> */
-    int32_t max;
+    char name[64]; /* the field's name in the help */
+    int32_t min;   /* lowest value of the field, shown as <min-max> */
+    int32_t max;   /* highest value of the field */
 } intf_field_help_info;
 
 /* Help for one interface type; the first num_fields entries are in use. */
 typedef struct intf_help_info {
-    intf_field_help_info fields[LUMO_INTF_MAX_HELP_FIELDS];
-    char help_str[64];
+    intf_field_help_info fields[LUMO_INTF_MAX_HELP_FIELDS]; /* the fields of the name, in order */
+    char help_str[64];                                      /* help text of the interface type */
     int32_t num_fields; /* 0..5 */
 } intf_help_info;
 
 /* One interface type. */
 typedef struct interface_table_entry {
     uint64_t intf_mask; /* shown as a signed decimal number */
-    char intf_name[36];
-    int32_t min_match_len;
+    char intf_name[36];   /* the type's name as typed, such as "fc" */
+    int32_t min_match_len; /* the fewest characters of the name that select the type */
     int32_t intf_format;  /* interface format number */
     char verify_func[48]; /* name of the interface-index verification function */
     char list_func[48];   /* name of the interface-index listing function */
-    char lib_name[24];
-    intf_help_info help_info;
+    char lib_name[24];    /* name of the library that holds the two functions */
+    intf_help_info help_info; /* help on the fields of the type's names */
     uint16_t asciigen_priority; /* priority in ASCII configuration generation */
 } interface_table_entry;
 

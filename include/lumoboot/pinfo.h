@@ -33,49 +33,51 @@ typedef struct pinfo_arg {
     int32_t token_id;   /* token id of the tree node the argument matched */
     uint32_t type;      /* type code, TYPE_* */
     uint64_t intf_mask; /* for TYPE_INTERFACE and TYPE_INTERFACE_RANGE */
-    void *value;
+    void *value;        /* the value record, or null */
     uint32_t addr_type; /* for TYPE_IPV4_OR_V6: TYPE_IPV4 or TYPE_IPV6 */
 } pinfo_arg;
 
 /* One parsed command. The shell_fields_* areas belong to the shell: the
  * library never interprets them, only copies them with the whole record.
- * Copying a pinfo copies the args pointers, not the argument records. */
+ * Copying a pinfo copies the args pointers, not the argument records. Of
+ * the fields the shell sets for its own use the library reads none but
+ * those named in a function's comment; print_pinfo prints them all. */
 typedef struct pinfo {
-    uint8_t num_args; /* entries of args in use, 0 to LUMO_PINFO_MAX_ARGS */
-    uint8_t ascii_cmd_index;
-    uint8_t shell_fields_0[2];
-    int32_t no_flag; /* boolean: the command was given negated */
-    int32_t debug_flag;
-    int32_t submode_context;
-    int32_t cmi_msg_type;
-    int32_t shell_type;
-    int32_t asciigen_level;
-    int32_t ascii_gen; /* boolean: ASCII configuration generation in progress */
-    int32_t hux_q;     /* message queue of the transport */
-    uint32_t command_id;
-    char ascii_cmd[LUMO_PINFO_ASCII_CMD_SIZE];
-    char vty_id[LUMO_PINFO_VTY_ID_SIZE];
-    char username[LUMO_PINFO_USERNAME_SIZE];
-    char session_id[LUMO_PINFO_SESSION_ID_SIZE];
+    uint8_t num_args;          /* entries of args in use, 0 to LUMO_PINFO_MAX_ARGS */
+    uint8_t ascii_cmd_index;   /* the shell's index of the command in an ASCII generation */
+    uint8_t shell_fields_0[2]; /* the shell's own */
+    int32_t no_flag;           /* boolean: the command was given negated */
+    int32_t debug_flag;        /* the shell's debug word for the command */
+    int32_t submode_context;   /* the shell's context of the mode the command runs in */
+    int32_t cmi_msg_type;      /* message type of the command's exchange with its serving process */
+    int32_t shell_type;        /* the shell that parsed it: LUMO_SHELL_TYPE_FULL or the boot shell */
+    int32_t asciigen_level;    /* the shell's nesting level in an ASCII generation */
+    int32_t ascii_gen;         /* boolean: ASCII configuration generation in progress */
+    int32_t hux_q;             /* message queue of the transport */
+    uint32_t command_id;       /* the command's identifier, command_id of its tree node */
+    char ascii_cmd[LUMO_PINFO_ASCII_CMD_SIZE];   /* the command's text in an ASCII generation */
+    char vty_id[LUMO_PINFO_VTY_ID_SIZE];         /* the terminal of the session the command came from */
+    char username[LUMO_PINFO_USERNAME_SIZE];     /* the user who gave the command */
+    char session_id[LUMO_PINFO_SESSION_ID_SIZE]; /* the session the command came from */
     /* Entries 0 to num_args - 1 are in use; they point to caller memory. */
     pinfo_arg *args[LUMO_PINFO_MAX_ARGS];
-    int32_t sup_state;
-    int32_t user_mode_state;
-    int32_t is_admin;
-    uint32_t shell_fields_1[4];
-    int32_t exec_filter_mode;
-    uint32_t shell_fields_2[2];
-    int32_t script_mode;
-    uint32_t shell_fields_3[2];
-    int32_t prc_mode;
-    uint32_t info_flags; /* LUMO_PINFO_INFO_* bits */
-    uint32_t user_perms_mask;
-    uint32_t shell_fields_4[2];
-    uint32_t filter;
-    uint32_t shell_fields_5[2];
-    uint8_t output_format; /* LUMO_PINFO_OUTPUT_XML asks for XML output */
-    uint8_t shell_fields_6[3];
-    uint32_t shell_fields_7[4];
+    int32_t sup_state;          /* the shell's supervisor state */
+    int32_t user_mode_state;    /* the shell's state of the user's mode */
+    int32_t is_admin;           /* boolean: the user is an administrator */
+    uint32_t shell_fields_1[4]; /* the shell's own */
+    int32_t exec_filter_mode;   /* the shell's output filter mode */
+    uint32_t shell_fields_2[2]; /* the shell's own */
+    int32_t script_mode;        /* the shell's script mode */
+    uint32_t shell_fields_3[2]; /* the shell's own */
+    int32_t prc_mode;           /* the shell's processing mode */
+    uint32_t info_flags;        /* LUMO_PINFO_INFO_* bits */
+    uint32_t user_perms_mask;   /* the user's permission bits */
+    uint32_t shell_fields_4[2]; /* the shell's own */
+    uint32_t filter;            /* the shell's filter word */
+    uint32_t shell_fields_5[2]; /* the shell's own */
+    uint8_t output_format;      /* LUMO_PINFO_OUTPUT_XML asks for XML output */
+    uint8_t shell_fields_6[3];  /* the shell's own */
+    uint32_t shell_fields_7[4]; /* the shell's own */
 } pinfo;
 
 /* ---- Argument list ---------------------------------------------------------

@@ -22,11 +22,11 @@ LUMO_BEGIN_DECLS
  * byteorder.h.
  * Text fields hold a terminated text; their size includes the terminator. */
 
-#define LUMO_TREE_NODE_SIZE 1000
-#define LUMO_TREE_PARAM_SIZE 100
-#define LUMO_TREE_MAX_PARAMS 2
-#define LUMO_TREE_MAX_CHILDREN 192
-#define LUMO_TREE_MAX_NODES 65536
+#define LUMO_TREE_NODE_SIZE 1000    /* bytes of a node record, sizeof(array_tree_node) */
+#define LUMO_TREE_PARAM_SIZE 100    /* bytes of a parameter record, sizeof(array_tree_param) */
+#define LUMO_TREE_MAX_PARAMS 2      /* capacity of array_tree_node.params */
+#define LUMO_TREE_MAX_CHILDREN 192  /* capacity of array_tree_node.children */
+#define LUMO_TREE_MAX_NODES 65536   /* node numbers are unsigned 16-bit */
 /* A walk may visit depths 0..LUMO_TREE_MAX_DEPTH; one level more is fatal. */
 #define LUMO_TREE_MAX_DEPTH 30
 
@@ -39,39 +39,48 @@ LUMO_BEGIN_DECLS
 #define LUMO_INTF_MASK_BASE_BIT 0x1ull
 #define LUMO_INTF_MASK_WIDENED_BITS 0xC0000ull
 
+/* A parameter of a node (100 bytes, inside the node at offsets 360 and 460).
+ * min and max are signed for the integer and VSAN kinds, unsigned for the
+ * hex kinds. */
 typedef struct array_tree_param {
-    unsigned char type[4];      /* type code */
-    unsigned char intf_mask[8]; /* interface mask (interface kinds) */
-    char help[64];
+    unsigned char type[4];      /* type code, TYPE_* of types.h */
+    unsigned char intf_mask[8]; /* interface mask (interface kinds) of TYPE_INTERFACE and TYPE_INTERFACE_RANGE */
+    char help[64];              /* help text of the parameter */
     unsigned char min[4];       /* range low; length for TYPE_STRING; mask for TYPE_URI */
     unsigned char max[4];       /* range high */
     unsigned char subtype[4];   /* signed; when not 0 it replaces min..max */
     unsigned char reserved[12]; /* never interpreted or changed */
 } array_tree_param;
 
+/* A node of an image (1000 bytes): one token of a command, a keyword or a
+ * parameter, naming its children by their node numbers. Entry i of children
+ * (i below num_children) is an owned child, the root of a subtree of this
+ * node, or a link to a node owned elsewhere, when bit i of childlist_mask is
+ * set. The walks and the dump follow owned children only; the cycle check
+ * follows links too. */
 typedef struct array_tree_node {
-    char NodeName[64];
-    char Token[32];
-    char Help[64];
-    char SubMode_Help[32];
-    char SubMode_Prompt[16];
-    char Func_ID[48];
-    char module_id[24];
-    char subtree_config_generator[48];
-    unsigned char optional[2];
-    unsigned char cmi_msg_type[2];
+    char NodeName[64];                 /* the node's name; the dump names a link's target by it */
+    char Token[32];                    /* the token as the user types it */
+    char Help[64];                     /* help text of the token */
+    char SubMode_Help[32];             /* help text of the mode the command enters */
+    char SubMode_Prompt[16];           /* prompt of that mode */
+    char Func_ID[48];                  /* name of the function that serves the command */
+    char module_id[24];                /* the module that serves the command */
+    char subtree_config_generator[48]; /* generator of the configuration text of the subtree */
+    unsigned char optional[2];         /* the parser's optional-token word; not interpreted here */
+    unsigned char cmi_msg_type[2];     /* message type of the command's exchange */
     unsigned char action[4];            /* LUMO_ACTION_* flags */
     unsigned char token_id[4];          /* signed */
     unsigned char command_id[4];        /* signed */
     unsigned char permissions_mask[16]; /* 128 bits, stored bit order */
-    array_tree_param params[2];
-    unsigned char internal_func_id[2];
+    array_tree_param params[2];         /* the parameters; the first num_params are in use */
+    unsigned char internal_func_id[2];  /* internal function number */
     unsigned char num_params[2];        /* 0..2 */
-    unsigned char asciigen_priority[2];
+    unsigned char asciigen_priority[2]; /* priority in ASCII configuration generation */
     unsigned char num_children[2];      /* 0..192 */
     unsigned char children[192][2];     /* node numbers */
     unsigned char childlist_mask[32];   /* bit i set: child i is a link; stored bit order */
-    unsigned char intf_mask[8];
+    unsigned char intf_mask[8];         /* interface mask: the interface kinds of the node */
     unsigned char reserved[8];          /* never interpreted or changed */
 } array_tree_node;
 

@@ -22,36 +22,36 @@ struct ptr_tree_node;
 
 /* One text shown by the pointer-tree dump. */
 typedef struct text_list_entry {
-    char text[64];
+    char text[64];                /* a terminated text */
     struct text_list_entry *next; /* null ends the list */
 } text_list_entry;
 
 /* One child of a pointer-tree node. */
 typedef struct child_list_entry {
     struct child_list_entry *next; /* null ends the list */
-    struct ptr_tree_node *child;
+    struct ptr_tree_node *child;   /* the child node */
 } child_list_entry;
 
 /* A node of the pointer tree; the generator turns it into the image node at
  * `array_index`. The fields between the dumped ones mirror the image node
  * and are the generator's own. */
 typedef struct ptr_tree_node {
-    char *nodename;
-    char *Token;
-    char *Help;
-    char *subModeHelp;
-    char *subModePrompt;
-    char *funcID;
-    char *modID;
+    char *nodename;                   /* NodeName of the image */
+    char *Token;                      /* Token of the image */
+    char *Help;                       /* Help of the image */
+    char *subModeHelp;                /* SubMode_Help of the image */
+    char *subModePrompt;              /* SubMode_Prompt of the image */
+    char *funcID;                     /* Func_ID of the image */
+    char *modID;                      /* module_id of the image */
     char *configGenerator;            /* subtree_config_generator of the image */
     uint32_t action;                  /* LUMO_ACTION_* flags */
-    int32_t token_id;
-    int32_t command_id;
-    uint16_t optional;
-    uint16_t cmi_msg_type;
-    uint16_t internal_func_id;
-    uint16_t asciigen_priority;
-    uint64_t intf_mask;
+    int32_t token_id;                 /* token_id of the image */
+    int32_t command_id;               /* command_id of the image */
+    uint16_t optional;                /* optional of the image */
+    uint16_t cmi_msg_type;            /* cmi_msg_type of the image */
+    uint16_t internal_func_id;        /* internal_func_id of the image */
+    uint16_t asciigen_priority;       /* asciigen_priority of the image */
+    uint64_t intf_mask;               /* intf_mask of the image */
     unsigned char permissions_mask[16]; /* stored bit order, as in the image */
     uint16_t num_params;                /* 0..2 */
     array_tree_param params[2];         /* in image form */
@@ -89,13 +89,14 @@ LUMO_API int treegen_lexicograph_cmp(const ptr_tree_node *a, const ptr_tree_node
 
 /* ---- Subtree path --------------------------------------------------------- */
 
+/* Size of subtree_path.location, terminator included. */
 #define LUMO_SUBTREE_LOCATION_SIZE 256
 
 /* Where a subtree's image is found: a kind number of the tools' own and a
  * terminated location text. */
 typedef struct subtree_path {
-    int32_t path_type;
-    char location[LUMO_SUBTREE_LOCATION_SIZE];
+    int32_t path_type;                         /* the tools' kind of location */
+    char location[LUMO_SUBTREE_LOCATION_SIZE]; /* where the image is, such as a file name */
 } subtree_path;
 
 /* Stores `path_type` and a copy of `location` (null gives an empty text; a
@@ -109,19 +110,20 @@ LUMO_API int displayPath(const subtree_path *path) LUMO_NOEXCEPT;
 
 /* ---- Tree table ------------------------------------------------------------ */
 
+/* Capacity of tree_table.entries. */
 #define LUMO_TREE_TABLE_SIZE 512
 
 /* One module and the .par image file holding its tree; terminated texts. */
 typedef struct tree_table_entry {
-    char module_id[24];
-    char par_file_name[64];
+    char module_id[24];     /* the module, as module_id of its nodes */
+    char par_file_name[64]; /* the .par file of its tree */
 } tree_table_entry;
 
 /* Entries 0..last_index are in use: -1 when empty, 511 when full. The owner
  * sets last_index to -1 before first use; the library never initialises it. */
 typedef struct tree_table {
-    tree_table_entry entries[LUMO_TREE_TABLE_SIZE];
-    int32_t last_index;
+    tree_table_entry entries[LUMO_TREE_TABLE_SIZE]; /* entries 0..last_index in use */
+    int32_t last_index;                             /* the last entry in use; -1 when empty */
 } tree_table;
 
 /* Copies both texts into `entry` (null gives an empty field; a longer text is

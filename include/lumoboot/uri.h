@@ -16,8 +16,8 @@ LUMO_BEGIN_DECLS
 typedef struct uri_info {
     int32_t type;       /* scheme kind from the URI library; 0 when none */
     char scheme[32];    /* without the colon */
-    char user[32];
-    char password[32];
+    char user[32];      /* user name */
+    char password[32];  /* never printed */
     char server[128];   /* host */
     int32_t port;       /* 0 when none */
     char path[256];     /* with query and fragment */

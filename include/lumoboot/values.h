@@ -14,14 +14,14 @@ LUMO_BEGIN_DECLS
 /* TYPE_INT_RANGE and TYPE_VSAN_RANGE: low and high bound, inclusive (the
  * access questions read them as unsigned). */
 typedef struct integer_range {
-    int32_t low;
-    int32_t high;
+    int32_t low;  /* the first number */
+    int32_t high; /* the last number */
 } integer_range;
 
 /* TYPE_HEX_RANGE. */
 typedef struct hex_range {
-    uint32_t low;
-    uint32_t high;
+    uint32_t low;  /* the first number */
+    uint32_t high; /* the last number */
 } hex_range;
 
 /* The multi-range records are read by their count: pairs 0 to count - 1
@@ -41,15 +41,15 @@ typedef struct hex_range {
  * word; pairs 0 to count - 1 from `range` on are in use. */
 typedef struct integer_multi_range {
     uint32_t shell_word0; /* belongs to the shell; never read here */
-    uint32_t count;
-    integer_range range[LUMO_MULTI_RANGE_MAX_PAIRS];
+    uint32_t count;       /* pairs in use */
+    integer_range range[LUMO_MULTI_RANGE_MAX_PAIRS]; /* the pairs, as many as count says */
 } integer_multi_range;
 
 /* TYPE_HEX_MULTI_RANGE: unlike integer_multi_range the count is the FIRST
  * word and the pairs follow it directly. */
 typedef struct hex_multi_range {
-    uint32_t count;
-    hex_range range[LUMO_MULTI_RANGE_MAX_PAIRS];
+    uint32_t count; /* pairs in use */
+    hex_range range[LUMO_MULTI_RANGE_MAX_PAIRS]; /* the pairs, as many as count says */
 } hex_multi_range;
 
 /* Bytes of a multi-range record holding `count` pairs. */
@@ -59,8 +59,8 @@ typedef struct hex_multi_range {
 
 /* TYPE_COMMUNITY: printed "first:second". */
 typedef struct community {
-    int32_t first;
-    int32_t second;
+    int32_t first;  /* the number before the colon */
+    int32_t second; /* the number after it */
 } community;
 
 /* Family word of struct inet_addr; any family other than IPv4 is IPv6. */
@@ -71,40 +71,40 @@ typedef struct community {
  * struct tag: the plain name belongs to the socket library's function. An
  * IPv4 address uses the first 4 of the 16 bytes. */
 struct inet_addr {
-    uint32_t family;
-    unsigned char addr[16];
-    int32_t prefix_len;
+    uint32_t family;        /* LUMO_INET_FAMILY_IPV4 or LUMO_INET_FAMILY_IPV6 */
+    unsigned char addr[16]; /* the address bytes, network order */
+    int32_t prefix_len;     /* prefix length in bits, for the prefix formatters */
 };
 
 /* TYPE_GUID: the three numbers in host order, then 8 bytes. */
 typedef struct guid {
-    uint32_t word;
-    uint16_t half1;
-    uint16_t half2;
-    unsigned char bytes[8];
+    uint32_t word;          /* the first number, 8 hex digits */
+    uint16_t half1;         /* the second, 4 hex digits */
+    uint16_t half2;         /* the third, 4 hex digits */
+    unsigned char bytes[8]; /* the last 8 bytes, in order */
 } guid;
 
 /* Network entity title: 20 bytes. */
 typedef struct type_net {
-    unsigned char bytes[20];
+    unsigned char bytes[20]; /* the title's bytes, in order */
 } type_net;
 
 /* LID value: 8 bytes. */
 typedef struct type_lid {
-    unsigned char bytes[8];
+    unsigned char bytes[8]; /* the value's bytes, in order */
 } type_lid;
 
 /* TYPE_INTERFACE: one interface index. */
 typedef struct intf {
-    uint32_t ifindex;
+    uint32_t ifindex; /* the interface-index library's index */
 } intf;
 
 /* One interface range, first and last index inclusive; also the form of
  * each pair of intf_range. Laid out exactly as the interface-index
  * library's own range pair. */
 typedef struct mono_intf_range {
-    uint32_t first;
-    uint32_t last;
+    uint32_t first; /* the first interface index */
+    uint32_t last;  /* the last interface index */
 } mono_intf_range;
 
 /* Pairs of intf_range: indexes 0 to LUMO_INTF_RANGE_MAX_INDEX. */
@@ -114,18 +114,18 @@ typedef struct mono_intf_range {
 /* TYPE_INTERFACE_RANGE: the count of pairs in use is the second word; the
  * other header words belong to the shell. */
 typedef struct intf_range {
-    uint32_t shell_word0;
-    uint32_t count;
-    uint32_t shell_word2;
-    uint32_t shell_word3;
-    mono_intf_range range[LUMO_INTF_RANGE_PAIRS];
+    uint32_t shell_word0;                         /* belongs to the shell; never read here */
+    uint32_t count;                               /* pairs in use */
+    uint32_t shell_word2;                         /* belongs to the shell; never read here */
+    uint32_t shell_word3;                         /* belongs to the shell; never read here */
+    mono_intf_range range[LUMO_INTF_RANGE_PAIRS]; /* the pairs, indexes 0 to LUMO_INTF_RANGE_MAX_INDEX */
 } intf_range;
 
 /* A list of interface indexes: `count` entries at `ifindex` (the caller's
  * memory). */
 typedef struct if_index_list {
-    int32_t count;
-    uint32_t *ifindex;
+    int32_t count;     /* entries at ifindex */
+    uint32_t *ifindex; /* the indexes */
 } if_index_list;
 
 /* Size of the text of a len_val record. */
@@ -134,9 +134,9 @@ typedef struct if_index_list {
 /* TYPE_LEN_VAL: a number when len is 8 or less, else the text in `str`
  * (from the record's ninth byte on, terminated). */
 typedef struct len_val {
-    int32_t val;
-    uint32_t len;
-    char str[LUMO_LEN_VAL_TEXT_SIZE];
+    int32_t val;                      /* the number, when len is 8 or less */
+    uint32_t len;                     /* the length of the value */
+    char str[LUMO_LEN_VAL_TEXT_SIZE]; /* the text, when len is over 8 */
 } len_val;
 
 LUMO_STATIC_ASSERT(sizeof(integer_range) == 8, integer_range_size);

@@ -101,6 +101,7 @@ TEST(LumoshStartup, HelpAndVersion)
     const auto version = lumosh::test::run_lumosh(dir, {"--version"}, "");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find("line editing: "), std::string::npos) << version.output;
+    EXPECT_NE(version.output.find("\nLicense: MIT\n"), std::string::npos) << version.output;
 }
 
 } // namespace

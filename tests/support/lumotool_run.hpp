@@ -39,6 +39,7 @@ struct run_setup {
     std::string output{};     // standard output to this file, not captured (e.g. /dev/full)
     bool output_closed = false; // standard output closed, as by >&-
     long file_size_limit = -1; // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    int umask = -1;            // the tool's umask, when not the test's own
     std::string directory{};  // working folder, when not the test's own
 };
 
@@ -88,6 +89,8 @@ protected:
             dup2(e, 2);
             if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0)
                 _exit(126);
+            if (setup.umask >= 0)
+                ::umask(static_cast<mode_t>(setup.umask));
             if (setup.file_size_limit >= 0) {
                 signal(SIGXFSZ, SIG_IGN);
                 const auto bytes = static_cast<rlim_t>(setup.file_size_limit);

@@ -68,7 +68,7 @@ TEST_F(LumotoolCompletion, OffersCommandsOptionsAndFiles)
         {{"lumotool", "tree", "dot", "--root", "=", ""}, {}},
         {{"lumotool", "diff", "--json", "=", ""}, {}},
         {{"lumotool", "tree", "check", "sw"}, {"switch.par"}},
-        {{"lumotool", "diff", "--s"}, {"--store"}},
+        {{"lumotool", "diff", "--s"}, {"--store", "--strip-trailing-cr"}},
         {{"lumotool", "diff", "--col"}, {"--color", "--color="}},
         {{"lumotool", "diff", "--color", "=", ""}, {"always", "auto", "never"}},
         {{"lumotool", "diff", "--color", "=", "a"}, {"always", "auto"}},

@@ -37,7 +37,7 @@ TEST_F(LumotoolOutput, VersionNamesTheToolAndTheLoadedLibrary)
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.err, "");
     const std::vector<std::string> lines = lines_of(v.out);
-    ASSERT_EQ(lines.size(), 3u) << v.out;
+    ASSERT_EQ(lines.size(), 4u) << v.out;
     // The tool runs on the library this test runs on.
     EXPECT_EQ(lines[0], std::string("lumotool ") + LUMOBOOT_VERSION + " (liblumoboot " +
                             lumo_version(nullptr, nullptr, nullptr) + ")");
@@ -47,6 +47,7 @@ TEST_F(LumotoolOutput, VersionNamesTheToolAndTheLoadedLibrary)
 #else
     EXPECT_EQ(lines[2], "Features: -json (built without nlohmann-json)");
 #endif
+    EXPECT_EQ(lines[3], "License: MIT");
     EXPECT_EQ(run({"-V"}).out, v.out);
 }
 

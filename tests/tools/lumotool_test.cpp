@@ -264,6 +264,17 @@ TEST_F(Lumotool, UriMasksThePassword)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lumotool: uri: cannot parse 'scp://a b@host/': control character, space or stray bracket in "
                      "the authority (error 4)\n");
+
+    // An empty URI is no URI, also from standard input.
+    r = run({"uri", ""});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: uri: the URI is empty\n");
+    run_setup empty_line;
+    empty_line.input_through_pipe = true;
+    empty_line.piped = "\n";
+    r = run({"uri", "-"}, empty_line);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lumotool: uri: the URI is empty\n");
 }
 
 // `uri -` takes the URI from standard input, so that a password stays out of
@@ -525,6 +536,10 @@ TEST_F(Lumotool, StandardInputForms)
         {"build from a pipe to standard output", {"tree", "build", "-", "-o", "-"}, small_description, false, 0, image},
         {"build from a pipe to a file", {"tree", "build", "-", "-o", path("piped.par")}, small_description, false, 0,
          path("piped.par") + ": 5 nodes\n"},
+        // Both texts standard input: read once, the same text, as GNU diff has it.
+        {"diff of standard input with itself", {"diff", "-", "-"}, read_file(path("old.cfg")), false, 0, ""},
+        {"quiet diff of standard input with itself", {"diff", "-q", "-", "-"}, read_file(path("old.cfg")), true, 0,
+         ""},
     };
     for (const auto &c : cases) {
         run_setup how;
@@ -542,9 +557,47 @@ TEST_F(Lumotool, StandardInputForms)
     }
     EXPECT_EQ(read_file(path("piped.par")), image);
 
-    const auto r = run({"diff", "-", "-"});
+    // An image is binary: never onto a terminal.
+    run_setup terminal;
+    terminal.terminal = true;
+    const auto r = run({"tree", "build", path("small.tree"), "-o", "-"}, terminal);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lumotool: diff: standard input ('-') can be only one of the two texts\n");
+    EXPECT_EQ(r.err, "lumotool: standard output: is a terminal: an image is binary; redirect it or give -o FILE.par\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// A carriage return is part of its line's text, shown as \r, never raw;
+// --strip-trailing-cr compares texts saved with CRLF line ends as plain ones.
+TEST_F(Lumotool, DiffOfCarriageReturns)
+{
+    write("crlf.cfg", "interface fc1/1\r\n  shutdown\r\n");
+    write("lf.cfg", "interface fc1/1\n  no shutdown\n");
+    write("lf-same.cfg", "interface fc1/1\n  shutdown\n");
+    const std::string crlf = path("crlf.cfg"), lf = path("lf.cfg"), same = path("lf-same.cfg");
+    struct cr_case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const cr_case cases[] = {
+        {{"diff", crlf, lf}, 1,
+         "    -interface fc1/1\\r\n    -  shutdown\\r\n    +interface fc1/1\n    +  no shutdown\n"},
+        {{"diff", "--color=always", crlf, same}, 1,
+         "    \x1b[31m-interface fc1/1\\r\x1b[m\n    \x1b[31m-  shutdown\\r\x1b[m\n"
+         "    \x1b[32m+interface fc1/1\x1b[m\n    \x1b[32m+  shutdown\x1b[m\n"},
+        {{"diff", "--store", crlf, same}, 1,
+         "\n            -interface fc1/1\\r\n            -  shutdown\\r\n            +interface fc1/1\n"
+         "            +  shutdown\n"},
+        {{"diff", "--strip-trailing-cr", crlf, same}, 0, ""},
+        {{"diff", "--strip-trailing-cr", "-q", crlf, same}, 0, ""},
+        {{"diff", "--strip-trailing-cr", crlf, lf}, 1, "     interface fc1/1\n    -  shutdown\n    +  no shutdown\n"},
+    };
+    for (const auto &c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+        EXPECT_EQ(r.out.find('\r'), std::string::npos) << c.args[1];
+    }
 }
 
 // Options in the forms getopt_long gives: before or after the operands,
@@ -579,7 +632,7 @@ TEST_F(Lumotool, OptionForms)
         {{"diff", "--", "old.cfg", "new.cfg"}, 1, "    -a\n", ""},
         {{"diff", "-x", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: unknown option -x\n"},
         {{"diff", "--json=1", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: --json takes no value\n"},
-        {{"diff", "--st=", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: --store takes no value\n"},
+        {{"diff", "--sto=", "old.cfg", "new.cfg"}, 2, "", "lumotool: diff: --store takes no value\n"},
         {{"tree", "check", "--json=yes", "./-odd.par"}, 2, "", "lumotool: tree check: --json takes no value\n"},
         {{"tree", "dot", "--help=1"}, 2, "", "lumotool: tree dot: --help takes no value\n"},
         {{"tree", "build", "--help=1"}, 2, "", "lumotool: tree build: --help takes no value\n"},
@@ -718,7 +771,18 @@ TEST_F(Lumotool, BuildReplacesTheImageWhole)
     ASSERT_EQ(stat(path("target.par").c_str(), &st), 0);
     const mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(st.st_mode & 07777, 0644 & ~mask);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    // A new image honours the umask as any file the user makes.
+    for (const mode_t user_mask : {mode_t{002}, mode_t{022}, mode_t{077}}) {
+        run_setup masked;
+        masked.umask = static_cast<int>(user_mask);
+        const std::string fresh = path("fresh-" + std::to_string(user_mask) + ".par");
+        r = run({"tree", "build", path("big.tree"), "-o", fresh}, masked);
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~user_mask) << "umask " << user_mask;
+        std::filesystem::remove(fresh);
+    }
     // A replaced image keeps its permissions.
     ASSERT_EQ(chmod(path("target.par").c_str(), 0640), 0);
     r = run({"tree", "build", path("big.tree"), "-o", path("target.par")});

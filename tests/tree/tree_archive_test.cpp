@@ -56,6 +56,13 @@ F next_symbol(const char *name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// The real runner is behind the stand-in above only when it is a shared
+// library; a static build links the stand-in alone.
+bool real_runner_linked()
+{
+    return dlsym(RTLD_NEXT, "run_program_wait") != nullptr;
+}
+
 } // namespace
 
 extern "C" int stat(const char *path, struct stat *buf) noexcept
@@ -205,6 +212,8 @@ TEST_F(DefaultTreeArchive, UnzipLeavesAnExistingFileAlone)
 
 TEST_F(DefaultTreeArchive, RoundTripThroughRealGzipRestoresTheImageOwnerWritableOnly)
 {
+    if (!real_runner_linked())
+        GTEST_SKIP() << "the program runner is linked statically: no real one to run gzip";
     run_real_program = true;
     std::string image(3000, '\0');
     for (size_t i = 0; i < image.size(); ++i)
@@ -298,6 +307,8 @@ TEST_F(DefaultTreeArchive, UnzipSetsTheModeOnlyOnTheRegularFileAtThePath)
 // restored image replaces it and nothing is written where it pointed.
 TEST_F(DefaultTreeArchive, UnzipNeverWritesThroughASymlinkAtThePath)
 {
+    if (!real_runner_linked())
+        GTEST_SKIP() << "the program runner is linked statically: no real one to run gzip";
     run_real_program = true;
     write(plain_path, "image");
     ASSERT_EQ(lumo_default_parse_tree_zip(), 0);
@@ -313,6 +324,8 @@ TEST_F(DefaultTreeArchive, UnzipNeverWritesThroughASymlinkAtThePath)
 
 TEST_F(DefaultTreeArchive, UnzipWithNothingToRestoreFails)
 {
+    if (!real_runner_linked())
+        GTEST_SKIP() << "the program runner is linked statically: no real one to run gzip";
     run_real_program = true;
     EXPECT_EQ(lumo_default_parse_tree_unzip(), -1);
     ASSERT_EQ(program_calls.size(), 1u);

@@ -61,7 +61,7 @@ int run(int argc, char **argv)
         return finish_standard_output(0);
     }
     if (opts.version) {
-        std::printf("lumosh %s\nline editing: %s\n", LUMOSH_VERSION,
+        std::printf("lumosh %s\nline editing: %s\nLicense: MIT\n", LUMOSH_VERSION,
                     lumosh::line_editing_built_in() ? "built in (libedit)" : "not built in: lines are read plainly");
         return finish_standard_output(0);
     }

@@ -39,7 +39,8 @@ const char diff_usage[] =
     "Lines are compared as sets of siblings: the order of siblings is not\n"
     "compared, only which lines are there (a repeated line counts each time).\n"
     "Empty lines and lines of white space are skipped. A last line without a\n"
-    "newline is a line: lumotool completes it before the comparison.\n"
+    "newline is a line: lumotool completes it before the comparison. A carriage\n"
+    "return is part of its line: it shows as \\r in the difference lines.\n"
     "\n"
     "--store         print the stored form instead (the text the library writes\n"
     "                into a buffer; each line cut to 99 characters)\n"
@@ -49,9 +50,12 @@ const char diff_usage[] =
     "                (the default of a bare --color), never, or auto (the default:\n"
     "                when standard output is a terminal, TERM is set and not\n"
     "                dumb, and NO_COLOR is unset)\n"
+    "--strip-trailing-cr\n"
+    "                compare the lines without the carriage return before their\n"
+    "                newline (texts saved with CRLF line ends)\n"
     "\n"
-    "OLD or NEW (not both) may be '-' for standard input, and either may be\n"
-    "/dev/null, an empty text (every line of the other is added or removed).\n"
+    "OLD or NEW may be '-' for standard input (both: the same text), and either\n"
+    "may be /dev/null, an empty text (every line of the other is added or removed).\n"
     "Each is read up to 256 MiB; only regular files, pipes, standard input and\n"
     "/dev/null are read.\n"
     "\n"
@@ -60,17 +64,45 @@ const char diff_usage[] =
 enum class form { lines, store, quiet, json };
 
 // The stored form of the difference; null when there is no memory for it.
-std::unique_ptr<char[]> stored_form(const config_text &old_text, const config_text &new_text)
+// The texts are terminated right after their views.
+std::unique_ptr<char[]> stored_form(std::string_view old_text, std::string_view new_text)
 {
     // Every stored line takes at most 99 bytes, one per line of either text.
-    const std::size_t lines = static_cast<std::size_t>(std::count(old_text.view().begin(), old_text.view().end(), '\n') +
-                                                       std::count(new_text.view().begin(), new_text.view().end(), '\n'));
+    const std::size_t lines = static_cast<std::size_t>(std::count(old_text.begin(), old_text.end(), '\n') +
+                                                       std::count(new_text.begin(), new_text.end(), '\n'));
     std::unique_ptr<char[]> out(new (std::nothrow) char[99 * lines + 1]);
     if (!out)
         return out;
     // Left alone when there is no difference; every stored form starts with a newline.
     out[0] = '\0';
-    store_lumo_diff(old_text.c_str(), new_text.c_str(), out.get());
+    store_lumo_diff(old_text.data(), new_text.data(), out.get());
+    return out;
+}
+
+// `text` with every carriage return written \r: printed raw, it would move
+// the terminal's cursor back over the line it ends.
+std::string carriage_returns_shown(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The text of both inputs without the carriage return before each newline.
+std::string without_trailing_cr(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    }
     return out;
 }
 
@@ -78,14 +110,19 @@ int print_stored(const char *stored)
 {
     if (stored[0] == '\0')
         return exit_ok;
-    std::printf("%s\n", stored);
+    std::printf("%s\n", carriage_returns_shown(stored).c_str());
     return exit_negative;
 }
 
 void print_lines(std::string_view printed, bool colour)
 {
     if (!colour) {
-        std::fwrite(printed.data(), 1, printed.size(), stdout);
+        if (printed.find('\r') == std::string_view::npos) {
+            std::fwrite(printed.data(), 1, printed.size(), stdout);
+            return;
+        }
+        const std::string shown = carriage_returns_shown(printed);
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
         return;
     }
     std::string out;
@@ -95,7 +132,7 @@ void print_lines(std::string_view printed, bool colour)
         out += "    ";
         out += start;
         out += l.mark;
-        out += l.text;
+        out += carriage_returns_shown(l.text);
         if (!start.empty())
             out += colour_reset;
         out += '\n';
@@ -132,10 +169,12 @@ int diff_command(int argc, char **argv)
                                        {"quiet", no_argument, nullptr, 'q'},
                                        {"json", no_argument, nullptr, 'j'},
                                        {"color", optional_argument, nullptr, 'c'},
+                                       {"strip-trailing-cr", no_argument, nullptr, 'r'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {nullptr, 0, nullptr, 0}};
     form how = form::lines;
     colour_mode colour = colour_mode::automatic;
+    bool strip_cr = false;
     restart_options();
     for (int c; (c = getopt_long(argc, argv, ":hq", longopts, nullptr)) != -1;) {
         std::optional<form> chosen;
@@ -143,7 +182,9 @@ int diff_command(int argc, char **argv)
             std::fputs(diff_usage, stdout);
             return exit_ok;
         }
-        if (c == 's')
+        if (c == 'r')
+            strip_cr = true;
+        else if (c == 's')
             chosen = form::store;
         else if (c == 'q')
             chosen = form::quiet;
@@ -168,8 +209,8 @@ int diff_command(int argc, char **argv)
     if (argc - optind != 2)
         return trouble("diff", "usage: lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]");
     const std::string paths[2] = {argv[optind], argv[optind + 1]};
-    if (paths[0] == standard_stream && paths[1] == standard_stream)
-        return trouble("diff", "standard input ('-') can be only one of the two texts");
+    // Both '-': standard input is read once and is the same text on both sides.
+    const int inputs = paths[0] == standard_stream && paths[1] == standard_stream ? 1 : 2;
     if (how == form::json && !have_json)
         return refuse_json("diff");
 
@@ -181,17 +222,25 @@ int diff_command(int argc, char **argv)
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
     config_text texts[2];
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < inputs; ++i) {
         std::string error;
         if (!texts[i].load(paths[i], error))
             return trouble(display_name(paths[i]), error);
     }
-    const char *old_text = texts[0].c_str(), *new_text = texts[1].c_str();
+    const config_text &old_input = texts[0], &new_input = texts[inputs - 1];
+    std::string stripped[2];
+    if (strip_cr) {
+        stripped[0] = without_trailing_cr(old_input.view());
+        stripped[1] = without_trailing_cr(new_input.view());
+    }
+    const std::string_view old_view = strip_cr ? std::string_view(stripped[0]) : old_input.view();
+    const std::string_view new_view = strip_cr ? std::string_view(stripped[1]) : new_input.view();
+    const char *old_text = old_view.data(), *new_text = new_view.data();
 
     // One comparison whatever the form: the status comes from its result.
     // It runs while another thread looks for zero bytes, and nothing is
     // printed before that search has found both texts free of them.
-    zero_byte_scan zeros({texts[0].view(), texts[1].view()});
+    zero_byte_scan zeros({old_input.view(), new_input.view()});
     bool same = false, captured = false;
     std::unique_ptr<char[]> stored;
     captured_output printed;
@@ -199,7 +248,7 @@ int diff_command(int argc, char **argv)
     if (how == form::quiet)
         same = lumo_is_diff_same(old_text, new_text);
     else if (how == form::store)
-        stored = stored_form(texts[0], texts[1]);
+        stored = stored_form(old_view, new_view);
     else
         captured = capture_stdout([&] { lumo_diff(old_text, new_text); }, printed, error);
     if (const int i = zeros.first_holding_zero(); i >= 0)

@@ -120,7 +120,7 @@ mode_t new_file_mode()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0644 & ~mask;
+    return 0666 & ~mask; // as any file the user makes: 0664 under umask 002
 }
 
 } // namespace

@@ -52,7 +52,7 @@ bool read_input(const std::string &path, const input_limit &limit, std::string &
 // Writes `size` bytes as the file `path` so that the old file stays whole
 // until the new one is: into a temporary file in the same folder, flushed to
 // the disk, then renamed over `path` (with the old file's permissions, or
-// 0644 less the umask for a new one). A symlink at `path` is replaced, never
+// 0666 less the umask for a new one). A symlink at `path` is replaced, never
 // written through. The null device (or a link to it) takes the bytes and keeps
 // nothing. Refuses a `path` that is the file `input` names, or another existing
 // file that is not a regular file. False with `error` set on failure; the

@@ -52,7 +52,7 @@ _lumotool()
                 *) return ;;
             esac
             ;;
-        diff) words='--store --quiet --json --color --color= --help' ;;
+        diff) words='--store --quiet --json --color --color= --strip-trailing-cr --help' ;;
         vsans | uri) words='--json --help' ;;
         *) return ;;
     esac

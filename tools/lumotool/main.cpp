@@ -65,6 +65,7 @@ void print_version()
     std::printf("lumotool %s (liblumoboot %s)\n", LUMOBOOT_VERSION, lumo_version(nullptr, nullptr, nullptr));
     std::printf("Built against liblumoboot %s.\n", LUMOBOOT_VERSION);
     std::printf("Features: %s\n", lumotool::have_json ? "+json" : "-json (built without nlohmann-json)");
+    std::printf("License: MIT\n");
 }
 
 struct command {

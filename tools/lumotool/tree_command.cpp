@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace lumotool {
@@ -185,8 +186,9 @@ int build(int argc, char **argv)
                         "temporary file beside FILE.par, renamed over it only when complete, so a\n"
                         "failed build leaves the old FILE.par whole; FILE.par may not be DESC.\n"
                         "DESC may be '-' for standard input (read up to 256 MiB), '-o -'\n"
-                        "writes the image to standard output, and '-o /dev/null' only builds\n"
-                        "and checks it.\n"
+                        "writes the image to standard output (not to a terminal), and\n"
+                        "'-o /dev/null' only builds and checks it. A new FILE.par gets the\n"
+                        "permissions the umask leaves of 0666; one that is replaced keeps its own.\n"
                         "\n"
                         "-o, --output FILE.par  where the image goes ('-': standard output)\n"
                         "\n%s",
@@ -206,6 +208,9 @@ int build(int argc, char **argv)
         return trouble("tree build", "usage: lumotool tree build DESC -o FILE.par");
     if (in == out && in != standard_stream)
         return trouble(out, "is the input; give another output file");
+    // An image on a terminal is noise that can change its settings.
+    if (out == standard_stream && ::isatty(STDOUT_FILENO))
+        return trouble("standard output", "is a terminal: an image is binary; redirect it or give -o FILE.par");
     std::string text, error;
     file_identity input;
     if (!read_input(in, text_limit, text, error, &input))

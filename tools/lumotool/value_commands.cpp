@@ -214,6 +214,10 @@ int uri_command(int argc, char **argv)
             return trouble(display_name(standard_stream), error);
         text = from_input.c_str();
     }
+    // The library parses an empty text into an empty record; there is no
+    // URI in it to show.
+    if (text[0] == '\0')
+        return trouble("uri", "the URI is empty");
     uri_info info;
     std::memset(&info, 0, sizeof info);
     const int rc = lumo_xml_parse_uri(&info, text);
