@@ -130,45 +130,37 @@ TEST(VsanMask, RestrictedUnlessEveryBitIsSet)
     EXPECT_EQ(lumo_is_user_vlan_restricted(&none), 1);
 }
 
-// Real indexes, named by the interface-index library the library is linked
-// with: one of every type it knows, and indexes it cannot give a type.
+// Real indexes of the interface-index library the library is linked with:
+// for every type number, an index of that type where the library knows the
+// type (a port or a number it accepts), else one it gives no type.
 TEST(InterfaceType, RestrictedTypesAndUnknownIndexes)
 {
-    const struct {
-        std::uint32_t ifindex;
-        const char *name;
-        int restricted;
-    } cases[] = {
-        {IFX_NUMBERED_INDEX(IFX_TYPE_MGMT, 0), "mgmt0", 0},
-        {IFX_PORT_INDEX(IFX_TYPE_FC, 1, 3), "fc1/3", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 10), "vsan10", 0},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_PORT_CHANNEL, 7), "port-channel7", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_FCIP, 1), "fcip1", 1},
-        {IFX_PORT_INDEX(IFX_TYPE_ISCSI, 2, 1), "iscsi2/1", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_LOOPBACK, 0), "loopback0", 0},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_SUP_FC, 0), "sup-fc0", 0},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_VLAN, 1), "vlan1", 0},
-        {IFX_PORT_INDEX(IFX_TYPE_ETH, 1, 48), "eth1/48", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_VFC, 8192), "vfc8192", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_SAN_PORT_CHANNEL, 256), "san-port-channel256", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_TUNNEL, 4095), "tunnel4095", 0},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 0), "null0", 0},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_VETH, 1), "veth1", 1},
+    unsigned known = 0;
+    for (std::uint32_t type = 0; type < 256; ++type) {
+        SCOPED_TRACE(type);
+        const bool restricted = type == 2 || type == 4 || type == 5 || type == 6 || type == 10 || type == 11 ||
+                                type == 12 || type == 15;
+        bool found = false;
+        for (const std::uint32_t index :
+             {IFX_PORT_INDEX(type, 1, 1), IFX_NUMBERED_INDEX(type, 1), IFX_NUMBERED_INDEX(type, 0)}) {
+            std::uint8_t kind = 0;
+            if (ifx_kind_of(index, &kind) == 0 && kind == type) {
+                EXPECT_EQ(lumo_is_interface_type_restricted(index), restricted ? 1 : 0);
+                found = true;
+                break;
+            }
+        }
+        known += found;
         // No type to be had: restricted, the safe answer.
-        {IFX_NUMBERED_INDEX(0, 1), "unknown(0x00000001)", 1},
-        {IFX_NUMBERED_INDEX(16, 1), "unknown(0x10000001)", 1},
-        {IFX_NUMBERED_INDEX(255, 1), "unknown(0xff000001)", 1},
-        {IFX_PORT_INDEX(IFX_TYPE_FC, 0, 3), "invalid(0x02000003)", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 4095), "invalid(0x03000fff)", 1},
-        {IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 1), "invalid(0x0e000001)", 1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        char name[IFX_TEXT_SIZE];
-        ifx_to_text(name, c.ifindex);
-        ASSERT_STREQ(name, c.name);
-        EXPECT_EQ(lumo_is_interface_type_restricted(c.ifindex), c.restricted);
+        if (!found) {
+            EXPECT_EQ(lumo_is_interface_type_restricted(IFX_NUMBERED_INDEX(type, 1)), 1);
+        }
     }
+    EXPECT_EQ(known, 15u);
+    // Indexes of known types that lie outside their bounds have no type either.
+    for (const std::uint32_t malformed : {IFX_PORT_INDEX(IFX_TYPE_FC, 0, 3), IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 4095),
+                                          IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 1)})
+        EXPECT_EQ(lumo_is_interface_type_restricted(malformed), 1) << std::hex << malformed;
 }
 
 TEST(InterfaceType, PerVsanMasksAreSingleKinds)
