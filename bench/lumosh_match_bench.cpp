@@ -3,7 +3,7 @@
 // example tree and on a generated tree of 65,536 nodes with 192-child nodes;
 // and the cost of the view's index, built once at load.
 #include "bench_run.hpp"
-#include "engine.hpp"
+#include "engine/engine.hpp"
 #include "support/big_command_tree.hpp"
 #include "support/read_file.hpp"
 

@@ -3,8 +3,8 @@
 // walk and register the root, for a generated tree of 65,536 nodes in which
 // every inner node has 192 children. Target: under 100 ms.
 #include "bench_run.hpp"
+#include "shell/tree_loading.hpp"
 #include "support/temp_dir.hpp"
-#include "tree_loading.hpp"
 
 #include <benchmark/benchmark.h>
 

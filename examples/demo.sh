@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
-tool=$build/tools/lumotool
+tool=$build/tools/lumotool/lumotool
 [ -x "$tool" ] || { echo "demo: $tool not found; build first (see README)" >&2; exit 2; }
 run() { printf '\n$ lumotool %s\n' "$*"; "$tool" "$@"; }
 

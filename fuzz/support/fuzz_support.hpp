@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Shared pieces of the fuzz targets: reading sized values from the input,
-// property checks that stop the run, and quieting what the library prints.
+// property checks that stop the run, and what becomes of standard output.
 #pragma once
 
 #include <cstddef>
@@ -66,18 +66,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Sends standard output to /dev/null for the rest of the run: a target whose
-// functions print would otherwise flood the fuzzer's own report (on stderr).
-inline void discard_stdout()
-{
-    std::fflush(stdout);
-    const int fd = ::open("/dev/null", O_WRONLY);
-    if (fd >= 0) {
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
-    }
-}
-
 // Sends standard output to an anonymous memory file for the rest of the
 // run, so that a target can compare what a function printed with what it
 // should print. Each use of `printed` starts the file over; without such a
@@ -99,6 +87,19 @@ private:
     lumo::test::fd_capture capture_{STDOUT_FILENO};
 };
 
+// What a target does with standard output for the whole run: sends it to
+// /dev/null (a target whose functions print would otherwise flood the
+// fuzzer's own report, on stderr), or captures it to compare what it printed
+// with what it should print. Each target defines `target_output`; the one
+// LLVMFuzzerInitialize of the targets (support/setup.cpp) sets it up before
+// the first input.
+enum class standard_output { discarded, captured };
+extern const standard_output target_output;
+
+// The capture of a target whose standard output is captured.
+stdout_capture &captured_stdout();
+
 } // namespace lumo::fuzz
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);

@@ -19,8 +19,6 @@
 #include <memory>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
-
 namespace {
 
 bool replay(const std::filesystem::path &file)
@@ -44,8 +42,7 @@ bool replay(const std::filesystem::path &file)
 
 int main(int argc, char **argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);

@@ -19,7 +19,6 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 
 using lumo::fuzz::input;
@@ -30,7 +29,6 @@ namespace {
 constexpr char guard_byte = '\x7f';
 constexpr std::size_t guard_bytes = 16;
 
-std::optional<lumo::fuzz::stdout_capture> capture;
 
 std::size_t lines_of(const char *text)
 {
@@ -80,7 +78,7 @@ void check_store(const char *old_text, const char *new_text, bool same)
 void check_print(const char *old_text, const char *new_text, bool same)
 {
     std::string printed;
-    if (!capture->printed(printed, [&] { lumo_diff(old_text, new_text); }))
+    if (!lumo::fuzz::captured_stdout().printed(printed, [&] { lumo_diff(old_text, new_text); }))
         return;
     LUMO_FUZZ_CHECK(printed.empty() == same);
     LUMO_FUZZ_CHECK(printed == ref::diff_printed(old_text, new_text));
@@ -88,11 +86,8 @@ void check_print(const char *old_text, const char *new_text, bool same)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    capture.emplace();
-    return 0;
-}
+// Standard output is captured: what a function printed is checked.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::captured;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -23,6 +23,8 @@
 // gives; every _to_str result is freed.
 #include "fuzz_support.hpp"
 
+#include "support/heap_text.hpp"
+
 #include <lumoboot.h>
 #include <ifx.h>
 
@@ -32,7 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,6 @@ using lumo::fuzz::input;
 
 namespace {
 
-std::optional<lumo::fuzz::stdout_capture> capture;
 
 constexpr std::uint32_t type_codes[] = {
     TYPE_NONE,          TYPE_STRING,          TYPE_LINE,        TYPE_URI,          TYPE_DNS_NAME,
@@ -89,10 +89,9 @@ block record(std::span<const std::uint8_t> from)
 // out here); the result is freed.
 std::string taken(char *text)
 {
-    LUMO_FUZZ_CHECK(text != nullptr);
-    std::string s(text);
-    std::free(text);
-    return s;
+    const lumo::heap_text owned(text);
+    LUMO_FUZZ_CHECK(owned != nullptr);
+    return owned.get();
 }
 
 // print_X prints exactly the text print_X_to_str gives.
@@ -100,7 +99,7 @@ template <typename F>
 void check_printed(const std::string &expected, F &&print)
 {
     std::string out;
-    if (capture->printed(out, print))
+    if (lumo::fuzz::captured_stdout().printed(out, print))
         LUMO_FUZZ_CHECK(out == expected);
 }
 
@@ -108,7 +107,7 @@ template <typename F>
 std::string printed(F &&print)
 {
     std::string out;
-    capture->printed(out, print);
+    lumo::fuzz::captured_stdout().printed(out, print);
     return out;
 }
 
@@ -477,7 +476,7 @@ void check_dump(pinfo_arg &arg, std::span<const std::uint8_t> v, bool whole_reco
 {
     const std::string expected = expected_arg(arg);
     std::string out;
-    if (capture->printed(out, [&] { print_pinfo_arg(&arg); }))
+    if (lumo::fuzz::captured_stdout().printed(out, [&] { print_pinfo_arg(&arg); }))
         LUMO_FUZZ_CHECK(out == expected);
     check_printed("", [] { print_pinfo_arg(nullptr); });
     if (!whole_record) // up to 64 arguments: the slow part, so not on every input
@@ -489,7 +488,7 @@ void check_dump(pinfo_arg &arg, std::span<const std::uint8_t> v, bool whole_reco
     info->num_args = num_args;
     for (unsigned i = 0; i < LUMO_PINFO_MAX_ARGS; ++i)
         info->args[i] = (in_use >> i & 1) ? &arg : nullptr;
-    if (!capture->printed(out, [&] { print_pinfo(info); }))
+    if (!lumo::fuzz::captured_stdout().printed(out, [&] { print_pinfo(info); }))
         return;
     LUMO_FUZZ_CHECK(out.starts_with("\n==== Param info ====\n") && out.ends_with("\n"));
     const unsigned shown = std::min<unsigned>(num_args, LUMO_PINFO_MAX_ARGS);
@@ -503,11 +502,8 @@ void check_dump(pinfo_arg &arg, std::span<const std::uint8_t> v, bool whole_reco
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    capture.emplace();
-    return 0;
-}
+// Standard output is captured: what a function printed is checked.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::captured;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

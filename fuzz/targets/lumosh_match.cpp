@@ -6,7 +6,7 @@
 // line with one argument per parameter step, every text field terminated.
 #include "fuzz_support.hpp"
 
-#include "engine.hpp"
+#include "engine/engine.hpp"
 #include "tree_description.hpp"
 
 #include <lumoboot.h>
@@ -93,11 +93,8 @@ bool terminated(const char (&field)[N])
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    lumo::fuzz::discard_stdout(); // the pinfo dump
-    return 0;
-}
+// Standard output takes the pinfo dump, which nothing compares.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::discarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

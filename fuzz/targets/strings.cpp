@@ -12,6 +12,8 @@
 // so a write or read one byte too far is caught by AddressSanitizer.
 #include "fuzz_support.hpp"
 
+#include "support/heap_text.hpp"
+
 #include <lumoboot.h>
 
 #include <algorithm>
@@ -112,9 +114,8 @@ void check_compare(const std::string &a, const std::string &b, bool null_a, bool
 
 void check_heap_copies(const std::string &text)
 {
-    char *copy = create_str(text.c_str());
-    LUMO_FUZZ_CHECK(copy && text == copy);
-    std::free(copy);
+    const lumo::heap_text copy(create_str(text.c_str()));
+    LUMO_FUZZ_CHECK(copy && text == copy.get());
 
     std::string_view s(text);
     const std::size_t first = s.find_first_not_of(' ');
@@ -126,13 +127,14 @@ void check_heap_copies(const std::string &text)
     char unwritten[] = "unwritten";
     char *out = unwritten;
     const int len = strtrim(text.c_str(), &out);
+    LUMO_FUZZ_CHECK(out != unwritten); // before it is owned: `unwritten` must never reach free
+    const lumo::heap_text trimmed(out);
     if (expected.empty()) {
-        LUMO_FUZZ_CHECK(out == nullptr && len == 0);
+        LUMO_FUZZ_CHECK(trimmed == nullptr && len == 0);
     } else {
-        LUMO_FUZZ_CHECK(out != nullptr && out != unwritten && expected == out);
+        LUMO_FUZZ_CHECK(trimmed != nullptr && expected == trimmed.get());
         LUMO_FUZZ_CHECK(len == static_cast<int>(expected.size()));
     }
-    std::free(out);
 }
 
 void check_conversions(const std::string &text)
@@ -152,11 +154,8 @@ void check_conversions(const std::string &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    lumo::fuzz::discard_stdout(); // strtrim's message on long texts
-    return 0;
-}
+// Standard output takes strtrim's message on long texts, which nothing compares.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::discarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -21,11 +21,8 @@
 #include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    lumo::fuzz::discard_stdout(); // the dump
-    return 0;
-}
+// Standard output takes the dump, which nothing compares.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::discarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

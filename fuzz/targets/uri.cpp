@@ -47,7 +47,6 @@ using lumo::fuzz::input;
 
 namespace {
 
-std::optional<lumo::fuzz::stdout_capture> capture;
 
 struct split_parts {
     int rc;
@@ -364,7 +363,7 @@ void check_print(const uri_info &r)
     item(" path", r.path);
     std::string out;
     int rc = -1;
-    if (capture->printed(out, [&] { rc = lumo_uri_info_print(&r); }))
+    if (lumo::fuzz::captured_stdout().printed(out, [&] { rc = lumo_uri_info_print(&r); }))
         LUMO_FUZZ_CHECK(out == expected);
     LUMO_FUZZ_CHECK(rc == 0);
 
@@ -372,18 +371,15 @@ void check_print(const uri_info &r)
                              "\npassword=" + (r.password[0] ? LUMO_URI_PASSWORD_MASK : "") +
                              "\nserver=" + r.server + "\nport=" + std::to_string(r.port) + "\npath=" + r.path +
                              "\nvrf=" + r.vrf;
-    if (capture->printed(out, [&] { rc = lumo_lib_dump_uri_info(&r); }))
+    if (lumo::fuzz::captured_stdout().printed(out, [&] { rc = lumo_lib_dump_uri_info(&r); }))
         LUMO_FUZZ_CHECK(out == dump);
     LUMO_FUZZ_CHECK(rc == static_cast<int>(dump.size()));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    capture.emplace();
-    return 0;
-}
+// Standard output is captured: what a function printed is checked.
+const lumo::fuzz::standard_output lumo::fuzz::target_output = lumo::fuzz::standard_output::captured;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

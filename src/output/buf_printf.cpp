@@ -4,12 +4,13 @@
 
 #include "lumoboot/capture.h"
 
+#include "support/heap_text.hpp"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -17,10 +18,6 @@ namespace {
 // formatted a second time into a heap area of their own size, so nothing is
 // ever cut or overrun.
 constexpr int work_area_size = 16384;
-
-struct free_deleter {
-    void operator()(char *p) const { std::free(p); }
-};
 
 // Appends n bytes of text (zero bytes included) and a terminator, resizing
 // the buffer to exactly its new length + 1. On any failure the captured text
@@ -55,7 +52,7 @@ int capture_vprintf(const char *format, va_list args)
         // A separate area rather than the grown buffer itself: an argument may
         // point into the current buffer, which the resize can move.
         const std::size_t size = static_cast<std::size_t>(n) + 1;
-        std::unique_ptr<char, free_deleter> large(static_cast<char *>(std::malloc(size)));
+        lumo::heap_text large(static_cast<char *>(std::malloc(size)));
         if (large && std::vsnprintf(large.get(), size, format, again) == n)
             result = append_captured(large.get(), n);
     }

@@ -5,7 +5,7 @@
 #include "lumoboot/strutil.h"
 
 #include "uri.h"
-#include "uri/secret_wipe.hpp"
+#include "support/secret_wipe.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +43,7 @@ extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, con
     // scheme's kind as a default.
     const int rc = uri_split(uri, &context, URI_SPLIT_REFERENCE);
     if (rc != 0) {
-        lumo::uri::wipe(&context, sizeof context);
+        lumo::wipe_secret(&context, sizeof context);
         return rc;
     }
 
@@ -60,7 +60,7 @@ extern "C" LUMO_API int lumo_xml_parse_uri2(uri_info *info, const char *uri, con
     robust_strncpy(info->path, uri_split_path(&context), path_cut + 1);
 
     // The context's storage holds the password: leave none of it on the stack.
-    lumo::uri::wipe(&context, sizeof context);
+    lumo::wipe_secret(&context, sizeof context);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "lumoboot/strutil.h"
 
 #include "uri.h"
-#include "uri/secret_wipe.hpp"
+#include "support/secret_wipe.hpp"
 
 #include <cstring>
 
@@ -58,7 +58,7 @@ extern "C" LUMO_API int lumo_uri_info_populate(uri_info *info, const char *schem
     out.port = port;
     set_path(out.path, path);
     *info = out;
-    lumo::uri::wipe(&out, sizeof out);
+    lumo::wipe_secret(&out, sizeof out);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the string helpers (include/lumoboot/strutil.h, src/base/string_helpers.cpp).
 #include "support/fd_capture.hpp"
+#include "support/heap_text.hpp"
 #include "support/text_cat.hpp"
 
 #include <lumoboot.h>
@@ -15,10 +16,7 @@
 
 namespace {
 
-struct free_deleter {
-    void operator()(char *p) const { std::free(p); }
-};
-using heap_text = std::unique_ptr<char, free_deleter>;
+using lumo::heap_text;
 
 TEST(RobustCopy, NullSourceEmptiesDestination)
 {

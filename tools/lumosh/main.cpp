@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // lumosh: a command shell on a tree image, served by liblumoboot.
-#include "config_reading.hpp"
-#include "files.hpp"
-#include "line_reader.hpp"
-#include "options.hpp"
-#include "printable.hpp"
-#include "shell.hpp"
-#include "standard_output.hpp"
-#include "tree_loading.hpp"
-#include "vsan_list.hpp"
+#include "input/line_reader.hpp"
+#include "shell/options.hpp"
+#include "shell/shell.hpp"
+#include "shell/tree_loading.hpp"
+
+#include "common/config_reading.hpp"
+#include "common/exit_status.hpp"
+#include "common/files.hpp"
+#include "common/printable.hpp"
+#include "common/standard_output.hpp"
+#include "common/vsan_list.hpp"
 
 #include <lumoboot.h>
 
@@ -32,14 +34,14 @@ namespace {
 // Names and arguments in the text are shown escaped: they could steer the terminal.
 int trouble(const std::string &text)
 {
-    std::fprintf(stderr, "lumosh: %s\n", lumotool::printable(text).c_str());
-    return 2;
+    std::fprintf(stderr, "lumosh: %s\n", lumo::tools::printable(text).c_str());
+    return lumo::tools::exit_trouble;
 }
 
 // Output that could not be written is trouble, whatever the commands said.
 int finish_standard_output(int status)
 {
-    const std::string fault = lumotool::close_standard_output();
+    const std::string fault = lumo::tools::close_standard_output();
     return fault.empty() ? status : trouble("standard output: " + fault);
 }
 
@@ -58,12 +60,12 @@ int run(int argc, char **argv)
     const lumosh::options &opts = parsed.opts;
     if (opts.help) {
         std::fputs(lumosh::usage_text, stdout);
-        return finish_standard_output(0);
+        return finish_standard_output(lumo::tools::exit_ok);
     }
     if (opts.version) {
         std::printf("lumosh %s\nline editing: %s\nLicense: MIT\n", LUMOSH_VERSION,
                     lumosh::line_editing_built_in() ? "built in (libedit)" : "not built in: lines are read plainly");
-        return finish_standard_output(0);
+        return finish_standard_output(lumo::tools::exit_ok);
     }
 
     lumosh::shell_state state;
@@ -79,7 +81,7 @@ int run(int argc, char **argv)
 
     state.user.name = opts.user.empty() ? login_name() : opts.user;
     if (opts.vsans_given) {
-        if (!lumotool::parse_vsan_list(opts.vsans, state.user.vsans, error))
+        if (!lumo::tools::parse_vsan_list(opts.vsans, state.user.vsans, error))
             return trouble("--vsans: " + error);
     } else {
         state.user.vsans.size = 512;
@@ -88,7 +90,7 @@ int run(int argc, char **argv)
     state.user.vsan_restricted = lumo_is_user_vsan_restricted(&state.user.vsans) != 0;
     state.user.perms = opts.perms;
     if (!opts.config_path.empty()) {
-        if (!lumotool::read_config_text(opts.config_path, state.config_text, error))
+        if (!lumo::tools::read_config_text(opts.config_path, state.config_text, error))
             return trouble(opts.config_path + ": " + error);
         state.config_path = opts.config_path;
         state.config_loaded = true;
@@ -98,17 +100,9 @@ int run(int argc, char **argv)
     state.vty_id = tty ? tty : "-";
 
     lumosh::shell sh(state);
-    state.run_at_top = [&](const std::string &line) {
-        // "do LINE": the line runs at the top, and the mode stays as it was.
-        std::vector<lumosh::mode_level> saved = state.modes;
-        state.modes.resize(1);
-        const int status = sh.run_line(line);
-        state.modes = std::move(saved);
-        return status < 0 ? 0 : status;
-    };
 
     std::unique_ptr<lumosh::line_reader> reader;
-    std::string input_name = lumotool::display_name(lumotool::standard_stream);
+    std::string input_name = lumo::tools::display_name(lumo::tools::standard_stream);
     bool show_prompt = false;
     if (!opts.lines.empty()) {
         reader = lumosh::list_reader(opts.lines);
@@ -129,7 +123,7 @@ int run(int argc, char **argv)
     if (!reader)
         reader = lumosh::stdin_reader();
 
-    int status = 0;
+    int status = lumo::tools::exit_ok; // no command: none refused
     std::string line;
     for (;;) {
         if (state.quit)

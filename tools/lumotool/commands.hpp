@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // lumotool's subcommands. Each gets its own words (its name first) and
-// returns the process exit status (exit_status.hpp).
+// returns the process exit status (common/exit_status.hpp).
 #pragma once
 
-#include "exit_status.hpp"
+#include "common/exit_status.hpp"
 
 #include <string>
 

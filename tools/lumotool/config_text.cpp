@@ -4,8 +4,9 @@
 // which is most of what reading costs next to the comparison itself.
 #include "config_text.hpp"
 
-#include "config_reading.hpp"
-#include "files.hpp"
+#include "common/config_reading.hpp"
+#include "common/files.hpp"
+
 #include "support/unique_fd.hpp"
 
 #include <csignal>
@@ -15,6 +16,13 @@
 #include <unistd.h>
 
 namespace lumotool {
+
+using lumo::tools::file_mapping;
+using lumo::tools::read_config_text;
+using lumo::tools::standard_stream;
+using lumo::tools::text_limit;
+using lumo::tools::zero_bytes;
+
 
 namespace {
 

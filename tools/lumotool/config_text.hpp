@@ -5,7 +5,7 @@
 // for its user to find out (zero_byte_scan).
 #pragma once
 
-#include "file_mapping.hpp"
+#include "common/file_mapping.hpp"
 
 #include <cstddef>
 #include <string>
@@ -30,7 +30,7 @@ private:
     bool map_regular_file(const std::string &path);
 
     std::string read_;         // the text, when it was read
-    file_mapping mapping_;     // the text, when the file is mapped
+    lumo::tools::file_mapping mapping_;     // the text, when the file is mapped
     const char *data_ = "";
     std::size_t size_ = 0;
 };

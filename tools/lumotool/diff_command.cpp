@@ -2,14 +2,15 @@
 // lumotool diff OLD NEW [--store | --quiet | --json] [--color[=WHEN]]
 #include "colour.hpp"
 #include "commands.hpp"
-#include "config_reading.hpp"
 #include "config_text.hpp"
 #include "diff_lines.hpp"
-#include "files.hpp"
 #include "json_output.hpp"
-#include "options.hpp"
-#include "stdout_capture.hpp"
 #include "zero_byte_scan.hpp"
+
+#include "common/config_reading.hpp"
+#include "common/files.hpp"
+#include "common/options.hpp"
+#include "common/stdout_capture.hpp"
 
 #include <lumoboot.h>
 
@@ -23,6 +24,17 @@
 #include <string_view>
 
 namespace lumotool {
+
+using lumo::tools::capture_stdout;
+using lumo::tools::captured_output;
+using lumo::tools::display_name;
+using lumo::tools::exit_negative;
+using lumo::tools::exit_ok;
+using lumo::tools::option_fault;
+using lumo::tools::restart_options;
+using lumo::tools::standard_stream;
+using lumo::tools::zero_byte_fault;
+
 
 namespace {
 

@@ -2,9 +2,10 @@
 // lumotool: inspect tree images and compare configurations with liblumoboot.
 #include "commands.hpp"
 #include "json_output.hpp"
-#include "options.hpp"
-#include "printable.hpp"
-#include "standard_output.hpp"
+
+#include "common/options.hpp"
+#include "common/printable.hpp"
+#include "common/standard_output.hpp"
 
 #include <lumoboot.h>
 
@@ -12,16 +13,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-
-namespace lumotool {
-
-int trouble(const std::string &what, const std::string &message)
-{
-    std::fprintf(stderr, "lumotool: %s: %s\n", printable(what).c_str(), printable(message).c_str());
-    return exit_trouble;
-}
-
-} // namespace lumotool
 
 namespace {
 
@@ -88,28 +79,28 @@ int run(int argc, char **argv)
     static const option longopts[] = {
         {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
     try {
-        lumotool::restart_options();
+        lumo::tools::restart_options();
         for (int c; (c = getopt_long(argc, argv, "+:hV", longopts, nullptr)) != -1;) {
             if (c == 'h') {
                 std::fputs(usage_text, stdout);
-                return lumotool::exit_ok;
+                return lumo::tools::exit_ok;
             }
             if (c == 'V') {
                 print_version();
-                return lumotool::exit_ok;
+                return lumo::tools::exit_ok;
             }
-            const std::string fault = lumotool::option_fault(c, argv, longopts) + " (try lumotool --help)";
-            std::fprintf(stderr, "lumotool: %s\n", lumotool::printable(fault).c_str());
-            return lumotool::exit_trouble;
+            const std::string fault = lumo::tools::option_fault(c, argv, longopts) + " (try lumotool --help)";
+            std::fprintf(stderr, "lumotool: %s\n", lumo::tools::printable(fault).c_str());
+            return lumo::tools::exit_trouble;
         }
         if (optind >= argc) {
             std::fputs(usage_text, stderr);
-            return lumotool::exit_trouble;
+            return lumo::tools::exit_trouble;
         }
         const int first = optind;
         if (!std::strcmp(argv[first], "help")) {
             std::fputs(usage_text, stdout);
-            return lumotool::exit_ok;
+            return lumo::tools::exit_ok;
         }
         for (const auto &c : command_table)
             if (!std::strcmp(argv[first], c.name))
@@ -124,8 +115,8 @@ int run(int argc, char **argv)
 // command said.
 int finish_standard_output(int status)
 {
-    const std::string fault = lumotool::close_standard_output();
-    if (fault.empty() || status == lumotool::exit_trouble) // its own line is already on stderr
+    const std::string fault = lumo::tools::close_standard_output();
+    if (fault.empty() || status == lumo::tools::exit_trouble) // its own line is already on stderr
         return status;
     return lumotool::trouble("standard output", fault);
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // lumotool tree build | check | dump | dot
 #include "commands.hpp"
-#include "files.hpp"
 #include "json_output.hpp"
-#include "options.hpp"
-#include "printable.hpp"
 #include "tree_description.hpp"
-#include "type_names.hpp"
+
+#include "common/files.hpp"
+#include "common/options.hpp"
+#include "common/printable.hpp"
+#include "common/record_fields.hpp"
+#include "common/type_names.hpp"
 
 #include <lumoboot.h>
 
@@ -19,6 +21,25 @@
 #include <vector>
 
 namespace lumotool {
+
+using lumo::tools::display_name;
+using lumo::tools::exit_negative;
+using lumo::tools::exit_ok;
+using lumo::tools::exit_trouble;
+using lumo::tools::file_identity;
+using lumo::tools::image_limit;
+using lumo::tools::is_hex_kind;
+using lumo::tools::is_range_kind;
+using lumo::tools::number_option;
+using lumo::tools::option_fault;
+using lumo::tools::printable;
+using lumo::tools::read_input;
+using lumo::tools::replace_file;
+using lumo::tools::restart_options;
+using lumo::tools::standard_stream;
+using lumo::tools::text_limit;
+using lumo::tools::type_name;
+
 
 namespace {
 
@@ -277,8 +298,8 @@ int check_command(int argc, char **argv)
         json result = {{"file", args.path}, {"root", args.root}, {"valid", loaded}};
         if (!loaded) {
             result["fault"] = {{"node", fault.node < 0 ? json(nullptr) : json(fault.node)},
-                               {"field", std::string(fault.field, strnlen(fault.field, sizeof fault.field))},
-                               {"message", std::string(fault.message, strnlen(fault.message, sizeof fault.message))}};
+                               {"field", std::string(lumo::tools::field_view(fault.field))},
+                               {"message", std::string(lumo::tools::field_view(fault.message))}};
             print_json(result);
             return exit_trouble;
         }

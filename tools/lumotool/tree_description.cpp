@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The indented text description of a tree image and its build into nodes.
 #include "tree_description.hpp"
-#include "numbers.hpp"
-#include "type_names.hpp"
+
+#include "common/numbers.hpp"
+#include "common/type_names.hpp"
 
 #include <cstring>
 #include <new>
@@ -11,6 +12,10 @@
 #include <utility>
 
 namespace lumotool {
+
+using lumo::tools::parse_number;
+using lumo::tools::parse_unsigned_number;
+using lumo::tools::type_code;
 
 const char description_help[] =
     "Tree description: one node a line, nested by indentation (spaces only).\n"

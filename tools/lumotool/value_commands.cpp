@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // lumotool vsans | uri: small questions answered by the library.
 #include "commands.hpp"
-#include "files.hpp"
 #include "json_output.hpp"
-#include "numbers.hpp"
-#include "options.hpp"
-#include "printable.hpp"
-#include "vsan_list.hpp"
+
+#include "common/files.hpp"
+#include "common/numbers.hpp"
+#include "common/options.hpp"
+#include "common/printable.hpp"
+#include "common/record_fields.hpp"
+#include "common/vsan_list.hpp"
+
+#include "support/heap_text.hpp"
 
 #include <lumoboot.h>
 #include <uri.h>
@@ -18,6 +22,18 @@
 #include <string_view>
 
 namespace lumotool {
+
+using lumo::tools::display_name;
+using lumo::tools::exit_ok;
+using lumo::tools::exit_trouble;
+using lumo::tools::input_limit;
+using lumo::tools::option_fault;
+using lumo::tools::parse_vsan_list;
+using lumo::tools::printable;
+using lumo::tools::read_input;
+using lumo::tools::restart_options;
+using lumo::tools::standard_stream;
+
 
 namespace {
 
@@ -73,11 +89,11 @@ bool single_operand(int argc, char **argv, const char *usage, const char *what, 
     return true;
 }
 
-// A fixed-size text field of a record, up to its terminator or its end.
+// A fixed-size text field of a record, as a string of its own.
 template <std::size_t N>
 std::string field_text(const char (&field)[N])
 {
-    return std::string(field, strnlen(field, N));
+    return std::string(lumo::tools::field_view(field));
 }
 
 #ifdef LUMOTOOL_HAVE_JSON
@@ -104,10 +120,9 @@ int print_vsans_json(const bmask &mask)
     // The library's listing, captured, without its label and newline.
     lumo_set_redir2buf();
     const int rc = lumo_print_vsan_mask(&mask);
-    char *captured = lumo_get_buf();
-    std::string listing = captured ? std::string(captured, static_cast<std::size_t>(lumo_get_buf_len())) : "";
+    const lumo::heap_text captured(lumo_get_buf());
+    std::string listing = captured ? std::string(captured.get(), static_cast<std::size_t>(lumo_get_buf_len())) : "";
     lumo_reset_redir2buf();
-    std::free(captured);
     if (rc < 0)
         return trouble("vsans", "the listing could not be printed");
     const std::string_view label = "Permitted vsans: ";
