@@ -128,8 +128,15 @@ def main():
     suite = ["ctest", "--test-dir", build, "-LE", "tooling", "-j", str(args.jobs), "--timeout", "120",
              "--stop-on-failure"]
     print(f"mutation trial: {len(faults)} faults, work in {args.work}, log {log}", flush=True)
-    if not run(configure, src, log) or not run(build_cmd, src, log) or not run(suite, src, log):
-        print("the unchanged code does not build or pass its suite: see the log")
+    if not run(configure, src, log) or not run(build_cmd, src, log):
+        # The build of an earlier trial may not fit the checkout any more (a
+        # file where a folder now is): once more from nothing.
+        shutil.rmtree(build, ignore_errors=True)
+        if not run(configure, src, log) or not run(build_cmd, src, log):
+            print("the unchanged code does not build: see the log")
+            return 2
+    if not run(suite, src, log):
+        print("the unchanged code does not pass its suite: see the log")
         return 2
 
     results = []
