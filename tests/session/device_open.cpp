@@ -42,9 +42,9 @@ std::map<std::string, std::string> &aliases()
     return names;
 }
 
-std::function<void(const std::string &)> &look_hook()
+std::function<void(const std::string &, struct stat &)> &look_hook()
 {
-    static std::function<void(const std::string &)> hook;
+    static std::function<void(const std::string &, struct stat &)> hook;
     return hook;
 }
 
@@ -171,7 +171,8 @@ extern "C" int fstatat(int dirfd, const char *path, struct stat *st, int flags) 
     // An alias stands for the device node itself, so its status is the device's.
     const int rc = alias != aliases().end() ? real_fstatat(AT_FDCWD, alias->second.c_str(), st, 0)
                                             : real_fstatat(dirfd, path, st, flags);
-    run_once(look_hook(), name);
+    if (rc == 0)
+        run_once(look_hook(), name, *st);
     return rc;
 }
 
@@ -210,7 +211,7 @@ std::vector<device_open> &device_looks()
     return looked_at();
 }
 
-void after_look(std::function<void(const std::string &name)> hook)
+void after_look(std::function<void(const std::string &name, struct stat &status)> hook)
 {
     look_hook() = std::move(hook);
 }

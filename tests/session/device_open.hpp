@@ -11,6 +11,8 @@
 #ifndef LUMO_TESTS_SESSION_DEVICE_OPEN_HPP
 #define LUMO_TESTS_SESSION_DEVICE_OPEN_HPP
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,9 +36,10 @@ void alias_device(const std::string &name, const std::string &device);
 std::vector<device_open> &device_opens();
 // The names looked at (as "/dev/pts/3", flags those of fstatat) since then.
 std::vector<device_open> &device_looks();
-// Runs `hook` once, with the name, after the next look below the device
-// folder (to swap what stands there before it is opened).
-void after_look(std::function<void(const std::string &name)> hook);
+// Runs `hook` once, with the name and the status the caller is about to
+// get, after the next successful look below the device folder: to swap what
+// stands there before it is opened, or to make the status another node's.
+void after_look(std::function<void(const std::string &name, struct stat &status)> hook);
 // Runs `hook` once, with the name and the new descriptor, after the next
 // successful open below the device folder of a file for reading or writing
 // (folders and O_PATH opens aside).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -288,7 +289,7 @@ TEST_F(NotifySession, WritesOnlyToTheTerminalLookedAt)
     auto &looked_at = terminal("pts/3");
     auto &other = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
     ASSERT_TRUE(other.ok());
-    lumo::test::after_look([&](const std::string &name) {
+    lumo::test::after_look([&](const std::string &name, struct stat &) {
         EXPECT_EQ(name, "pts/3");
         lumo::test::alias_device("pts/3", other.slave_name());
     });
@@ -299,13 +300,39 @@ TEST_F(NotifySession, WritesOnlyToTheTerminalLookedAt)
 
     // Nor does a device that is no terminal get a byte when it is put there.
     lumo::test::alias_device("pts/3", looked_at.slave_name());
-    lumo::test::after_look([](const std::string &) { lumo::test::alias_device("pts/3", "/dev/null"); });
+    lumo::test::after_look(
+        [](const std::string &, struct stat &) { lumo::test::alias_device("pts/3", "/dev/null"); });
     EXPECT_EQ(notify_session("pts/3", "swapped"), -1);
 
     // Left alone, the same terminal is written.
     lumo::test::alias_device("pts/3", looked_at.slave_name());
     EXPECT_EQ(notify_session("pts/3", "kept"), 0);
     EXPECT_EQ(looked_at.received(), "kept");
+}
+
+// The file opened must be the very node looked at, known by its file
+// system, its inode and its device number: a second node of the same
+// terminal (which only root can make) or another terminal's node in the
+// same place differs in one of them alone, as the look reports it here.
+TEST_F(NotifySession, WritesNothingWhenTheOpenedFileIsAnotherNode)
+{
+    auto &t = terminal("pts/3");
+    const struct {
+        const char *what;
+        void (*differ)(struct stat &);
+    } cases[] = {
+        {"another file system", [](struct stat &st) { st.st_dev ^= 1; }},
+        {"another inode", [](struct stat &st) { st.st_ino ^= 1; }},
+        {"another device number", [](struct stat &st) { st.st_rdev = makedev(136, minor(st.st_rdev) ^ 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lumo::test::after_look([&](const std::string &, struct stat &st) { c.differ(st); });
+        EXPECT_EQ(notify_session("pts/3", "another node"), -1);
+        EXPECT_EQ(t.received(50), "");
+    }
+    EXPECT_EQ(notify_session("pts/3", "the node"), 0);
+    EXPECT_EQ(t.received(), "the node");
 }
 
 // The node opened is the one looked at, but it is no terminal any more when
