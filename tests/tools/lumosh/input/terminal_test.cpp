@@ -98,7 +98,7 @@ TEST(LumoshTerminal, CompletesHelpsAndAbandonsLines)
         setenv("LUMOSH_LUMOD", lumosh::test::lumod_command().c_str(), 1);
         setenv("TMPDIR", dir.path().c_str(), 1);
         lumo::test::exec_command_line(
-            LUMOSH_PATH, {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"});
+            LUMOSH_PATH, {"--serve", "--tree", lumosh::test::example_image(), "--user", "tester"});
     }
     ASSERT_GT(pid, 0);
 
@@ -154,7 +154,7 @@ TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
     cfmakeraw(&t);
     tcsetattr(slave_fd, TCSANOW, &t);
     const std::string name = pty.slave_path().substr(std::strlen("/dev/"));
-    const auto r = lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user",
+    const auto r = lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::example_image(), "--user",
                                                  "tester", "-c", "send the switch restarts at noon"},
                                            "", {{"LUMOSH_NOTIFY_TTYS", name + ",lumosh-test-no-terminal"}});
     EXPECT_EQ(r.output, "Notice sent to 1 of 2 terminal sessions\n");

@@ -12,7 +12,7 @@ lumosh::test::run_result run(const std::string &input)
 {
     static lumo::test::temp_dir dir;
     return lumosh::test::run_lumosh(dir,
-                                    {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
+                                    {"--serve", "--tree", lumosh::test::example_image(), "--user", "tester"},
                                    input);
 }
 

@@ -134,7 +134,7 @@ TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(
             dir,
-            {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--config", dir / c.config, "-c",
+            {"--serve", "--tree", lumosh::test::example_image(), "--config", dir / c.config, "-c",
              fill(c.line)},
             "");
         EXPECT_EQ(r.output, fill(c.output)) << c.config << ": " << c.line;
@@ -148,7 +148,7 @@ TEST(LumoshStartup, TroubleIsOneLineAndStatus2)
 {
     lumo::test::temp_dir dir;
     lumo::test::write_file(dir / "zero", std::string("a\0b\n", 4));
-    const std::string tree = lumosh::test::examples_dir() + "/switch.par";
+    const std::string tree = lumosh::test::example_image();
     const bool have_full = access("/dev/full", W_OK) == 0;
     const struct {
         std::vector<std::string> args;
