@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Tests of a node's permission bits against the user's (tools/lumosh/shell/access_checks.cpp):
+// Tests of a node's permission bits against the user's (tools/common/access_checks.cpp):
 // --perms holds bits 0 to 31, the node's mask 128 bits.
-#include "shell/access_checks.hpp"
+#include "common/access_checks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace lumosh::test {
+namespace lumo::tools {
 namespace {
 
 array_tree_node node_with_bits(std::initializer_list<unsigned> bits)
@@ -34,4 +34,4 @@ TEST(NodePermitted, EveryBitOfTheUsersWordCounts)
 }
 
 } // namespace
-} // namespace lumosh::test
+} // namespace lumo::tools
