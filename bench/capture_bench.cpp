@@ -3,18 +3,23 @@
 // texts written with fprintf to an open_memstream stream, side by side. The
 // capture buffer is resized to fit after every call, while the stream grows
 // its buffer geometrically; the paired benchmark reports the ratio of the two
-// (capture time / stream time) as its "ratio" counter.
+// (capture time / stream time) as its "ratio" counter. Both must make texts
+// of the same length. items_per_second: calls of lumo_buf_printf or fprintf
+// ÷ the time of a run.
+#include "bench_run.hpp"
+#include "paired_timing.hpp"
+
 #include <lumoboot.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-constexpr unsigned calls_per_run = 1000000;
+const unsigned calls_per_run = static_cast<unsigned>(lumo::bench::smoke_scaled(1000000));
 
 // "interface fc3/17 is up, vsan  123, 32 Gbps\n": 40 to 44 characters.
 #define LINE_FORMAT "interface fc%u/%-2u is up, vsan %4u, %2u Gbps\n"
@@ -64,30 +69,23 @@ void BM_OpenMemstream(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// Both in every iteration, alternately, so that they meet the same machine
-// state; the time shown is that of the pair.
+// Both in every turn, in alternating order, so that they meet the same
+// machine state.
 void BM_CaptureVsMemstream(benchmark::State &state)
 {
-    using clock = std::chrono::steady_clock;
-    clock::duration capture{}, stream{};
-    for (auto _ : state) {
-        auto t0 = clock::now();
-        benchmark::DoNotOptimize(run_capture());
-        auto t1 = clock::now();
-        benchmark::DoNotOptimize(run_memstream());
-        auto t2 = clock::now();
-        capture += t1 - t0;
-        stream += t2 - t1;
+    const std::size_t captured = run_capture(), streamed = run_memstream();
+    if (captured != streamed) {
+        lumo::bench::fail(state, "the capture holds " + std::to_string(captured) + " bytes, the stream " +
+                                     std::to_string(streamed));
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["capture_ms"] = std::chrono::duration<double, std::milli>(capture).count() / n;
-    state.counters["memstream_ms"] = std::chrono::duration<double, std::milli>(stream).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(capture).count() /
-                              std::chrono::duration<double>(stream).count();
+    lumo::bench::run_paired(
+        state, {"memstream_ms", "capture_ms", 1e3}, [] { benchmark::DoNotOptimize(run_memstream()); },
+        [] { benchmark::DoNotOptimize(run_capture()); }, 1, 1);
 }
 
 } // namespace
 
 BENCHMARK(BM_CaptureBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMemstream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureVsMemstream)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CaptureVsMemstream)->Unit(benchmark::kMillisecond)->Apply(lumo::bench::iterations<5>);

@@ -8,7 +8,14 @@
 // Two benchmarks time the diff beside a baseline in the same run (`ratio`
 // = diff ÷ baseline): the store of the 1,000,000-line texts beside one
 // memchr pass splitting both texts into lines, and the store of a zone
-// whose 50,000 members were all replaced beside parsing both texts.
+// whose 50,000 members were all replaced beside parsing both texts. Their
+// throughputs are each side's own: `input_GB_per_store_s` is both texts'
+// bytes ÷ the time of one store call, `input_GB_per_split_s` (or
+// `_parse_s`) the same bytes ÷ one call of the baseline. Elsewhere
+// bytes_per_second is both texts' bytes ÷ one call's time.
+//
+// The quadratic benchmarks check that the quadratic algorithm stored the
+// very text the library stores.
 //
 // Memory is reported two ways after the timed runs: `peak_MiB` is the most
 // working memory held at once, counted by the diff's own memory account, and
@@ -17,6 +24,7 @@
 // also given per byte of the two input texts (`peak_per_input`,
 // `rss_per_input`).
 #include "output/config_diff_engine.hpp"
+#include "bench_run.hpp"
 #include "config_generator.hpp"
 #include "paired_timing.hpp"
 #include "support/config_diff_reference.hpp"
@@ -72,7 +80,7 @@ const text_pair &switch_pair(std::size_t lines)
     static std::map<std::size_t, text_pair> made;
     auto it = made.find(lines);
     if (it == made.end()) {
-        auto [old_text, new_text] = lumo::bench::switch_texts(lines);
+        auto [old_text, new_text] = lumo::bench::switch_texts(lumo::bench::smoke_scaled(lines));
         it = made.emplace(lines, make_pair_of(std::move(old_text), std::move(new_text))).first;
     }
     return it->second;
@@ -88,9 +96,10 @@ const text_pair &long_list_pair(int kind)
         return it->second;
     config_maker m(77 + static_cast<std::uint32_t>(kind));
     std::vector<block> c;
+    const std::size_t entries = lumo::bench::smoke_scaled(50000);
     if (kind == 0) {
         block zone{"zone name z_cluster vsan 10"};
-        for (int i = 0; i < 50000; ++i)
+        for (std::size_t i = 0; i < entries; ++i)
             zone.push_back("  member pwwn " + m.pwwn());
         c = {{"version 9.4(1)"}, zone, {"zoneset name zs vsan 10", "  member z_cluster"}};
         block nz{zone[0]};
@@ -106,7 +115,7 @@ const text_pair &long_list_pair(int kind)
         std::vector<block> n = {c[0], nz, c[2]};
         it = made.emplace(kind, make_pair_of(joined(c), joined(n))).first;
     } else {
-        for (int i = 0; i < 50000; ++i)
+        for (std::size_t i = 0; i < entries; ++i)
             c.push_back({"interface fc" + std::to_string(1 + i / 48) + "/" + std::to_string(1 + i % 48) + "." +
                              std::to_string(i),
                          "  no shutdown"});
@@ -188,6 +197,16 @@ void BM_ParseOnly(benchmark::State &state)
 }
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// Fails the benchmark unless the text the quadratic algorithm stored last
+// in `p.out` is the one the library stores.
+void check_stores_agree(benchmark::State &state, const text_pair &p)
+{
+    std::vector<char> library(p.out.size(), '\0');
+    store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), library.data());
+    if (std::strcmp(library.data(), p.out.data()) != 0)
+        lumo::bench::fail(state, "the quadratic algorithm stores another difference than the library");
+}
+
 // The quadratic algorithm on the same texts (not at 1,000,000 lines: its
 // top-level list there has about 200,000 lines, which would take hours).
 void BM_StoreQuadratic(benchmark::State &state)
@@ -198,6 +217,7 @@ void BM_StoreQuadratic(benchmark::State &state)
         benchmark::ClobberMemory();
     }
     set_sizes(state, p);
+    check_stores_agree(state, p);
 }
 BENCHMARK(BM_StoreQuadratic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -222,6 +242,7 @@ void BM_StoreLongListQuadratic(benchmark::State &state)
         benchmark::ClobberMemory();
     }
     set_sizes(state, p);
+    check_stores_agree(state, p);
 }
 BENCHMARK(BM_StoreLongListQuadratic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -231,7 +252,8 @@ void BM_StoreDisjoint(benchmark::State &state)
 {
     static text_pair p = [] {
         config_maker a(1), b(2);
-        std::vector<block> o = a.switch_config(1000000), n = b.switch_config(1000000);
+        const std::size_t lines = lumo::bench::smoke_scaled(1000000);
+        std::vector<block> o = a.switch_config(lines), n = b.switch_config(lines);
         for (block &blk : n)
             for (std::string &l : blk)
                 l += " ";  // no line of one text in the other
@@ -258,21 +280,25 @@ std::size_t split_lines(const char *text, std::size_t size)
 }
 
 // store_lumo_diff of `p` timed beside `baseline` (`batch` calls a turn of
-// each), both in milliseconds per call.
+// each), both in milliseconds per call, with each side's throughput.
 template <class Baseline>
-void store_beside(benchmark::State &state, text_pair &p, const char *baseline_name, Baseline baseline,
+void store_beside(benchmark::State &state, text_pair &p, const char *baseline, Baseline baseline_work,
                   std::size_t batch)
 {
-    lumo::bench::run_paired(
-        state, {baseline_name, "store_ms"}, baseline,
+    const auto times = lumo::bench::run_paired(
+        state, {baseline, "store_ms", 1e3}, baseline_work,
         [&] {
             store_lumo_diff(p.old_text.c_str(), p.new_text.c_str(), p.out.data());
             benchmark::ClobberMemory();
         },
         batch, batch);
-    for (const char *name : {baseline_name, "store_ms"})
-        state.counters[name] = state.counters[name] / 1000;
-    set_sizes(state, p);
+    state.counters["lines"] = static_cast<double>(p.lines());
+    if (!times.turns)
+        return;
+    const double input_gb = static_cast<double>(p.bytes()) / 1e9;
+    state.counters["input_GB_per_store_s"] = input_gb / times.subject_call;
+    const std::string name = baseline;
+    state.counters["input_GB_per_" + name.substr(0, name.find('_')) + "_s"] = input_gb / times.baseline_call;
 }
 
 // store_lumo_diff of the 1,000,000-line texts beside splitting both into lines.
@@ -296,7 +322,7 @@ const text_pair &rewritten_zone_pair()
     static const text_pair p = [] {
         config_maker m(99);
         block old_zone{"zone name z_cluster vsan 10"}, new_zone{old_zone[0]};
-        for (int i = 0; i < 50000; ++i) {
+        for (std::size_t i = 0, members = lumo::bench::smoke_scaled(50000); i < members; ++i) {
             old_zone.push_back("  member pwwn " + m.pwwn());
             new_zone.push_back("  member pwwn " + m.pwwn());
         }

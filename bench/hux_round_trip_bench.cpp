@@ -5,6 +5,7 @@
 // blocking send and receive against a child that echoes with blocking calls.
 // The ratio is what the transport's records, time limits and one-loop
 // server cost over the socket itself.
+#include "bench_run.hpp"
 #include "echo_peer.hpp"
 #include "paired_timing.hpp"
 
@@ -77,7 +78,7 @@ void BM_TransportBesidePingPong(benchmark::State &state)
 
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        state.SkipWithError("socketpair");
+        lumo::bench::fail(state, "socketpair");
         return;
     }
     const pid_t echo = lumo::bench::start_echo(pair[1], pair[0], reply_size);
@@ -91,7 +92,7 @@ void BM_TransportBesidePingPong(benchmark::State &state)
     const int fd = hux_connect(dir.c_str(), "bench");
     if (!module->ok() || fd < 0) {
         module.reset();
-        state.SkipWithError("no module");
+        lumo::bench::fail(state, "no module");
         ::close(pair[0]);
         ::waitpid(echo, nullptr, 0);
         return;
@@ -115,7 +116,7 @@ void BM_TransportBesidePingPong(benchmark::State &state)
                 failed = true;
         });
     if (failed)
-        state.SkipWithError("a round trip failed");
+        lumo::bench::fail(state, "a round trip failed");
     hux_buffer_free(&reply);
     ::close(fd);
     module.reset();

@@ -13,6 +13,7 @@
 //   - the resident size of a module after its first request, and after
 //     1,000,000 requests with 1,000 idle connections open: target a few
 //     MiB more at most.
+#include "bench_run.hpp"
 #include "echo_peer.hpp"
 #include "paired_timing.hpp"
 
@@ -187,7 +188,7 @@ void BM_ShowCommandBesidePingPong(benchmark::State &state)
     lumo::tools::wire::command_reply reply;
     std::string why;
     if (!module->ok() || link.call("cli", request, reply, why) != 0 || reply.output.empty()) {
-        state.SkipWithError("no module");
+        lumo::bench::fail(state, "no module");
         return;
     }
     std::vector<unsigned char> reply_bytes;
@@ -216,7 +217,7 @@ void BM_ShowCommandBesidePingPong(benchmark::State &state)
     state.counters["request_bytes"] = static_cast<double>(request.size());
     state.counters["reply_bytes"] = static_cast<double>(reply_bytes.size());
     if (failed)
-        state.SkipWithError("a round trip failed");
+        lumo::bench::fail(state, "a round trip failed");
     ::close(pair[0]);
     ::waitpid(echo, nullptr, 0);
 }
@@ -282,9 +283,9 @@ void BM_ConfigCommandsOneSession(benchmark::State &state)
         state.counters["commands_per_second"] = 1e6 / state.counters["config_command_us"];
         state.counters["ping_pongs_per_second"] = 1e6 / state.counters["ping_pong_us"];
         if (failed)
-            state.SkipWithError("a ping-pong failed");
+            lumo::bench::fail(state, "a ping-pong failed");
     } else {
-        state.SkipWithError("no session");
+        lumo::bench::fail(state, "no session");
     }
     module.reset();
     ::close(pair[0]);
@@ -360,7 +361,7 @@ void BM_ConfigCommandsSixteenSessions(benchmark::State &state)
     const std::string dir = tmp / "run";
     module_process module(dir, "vsan");
     if (!module.ok()) {
-        state.SkipWithError("no module");
+        lumo::bench::fail(state, "no module");
         return;
     }
     session_seconds total;
@@ -368,7 +369,7 @@ void BM_ConfigCommandsSixteenSessions(benchmark::State &state)
         const session_seconds turn{module_sessions(dir, 1, alone), module_sessions(dir, sessions, each),
                                    bare_sessions(1, alone), bare_sessions(sessions, each)};
         if (turn.one < 0 || turn.sixteen < 0 || turn.bare_one < 0 || turn.bare_sixteen < 0) {
-            state.SkipWithError("a session did not start");
+            lumo::bench::fail(state, "a session did not start");
             return;
         }
         state.SetIterationTime(turn.sixteen);
@@ -403,7 +404,8 @@ long resident_kib(pid_t pid)
 
 void BM_ModuleMemory(benchmark::State &state)
 {
-    constexpr std::size_t requests = 1000000, idle = 1000, threads = 8;
+    constexpr std::size_t idle = 1000, threads = 8;
+    const std::size_t requests = lumo::bench::smoke_scaled(1000000);
     rlimit lim{};
     ::getrlimit(RLIMIT_NOFILE, &lim);
     if (lim.rlim_cur < idle + 100) {
@@ -421,7 +423,7 @@ void BM_ModuleMemory(benchmark::State &state)
         hux_buffer buffer{};
         const int first = hux_connect(dir.c_str(), "cli");
         if (!module.ok() || first < 0 || !one(first, buffer)) {
-            state.SkipWithError("no module");
+            lumo::bench::fail(state, "no module");
             return;
         }
         const long after_first = resident_kib(module.pid());
@@ -462,5 +464,5 @@ void BM_ModuleMemory(benchmark::State &state)
 
 BENCHMARK(BM_ShowCommandBesidePingPong)->UseRealTime();
 BENCHMARK(BM_ConfigCommandsOneSession)->UseRealTime();
-BENCHMARK(BM_ConfigCommandsSixteenSessions)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ConfigCommandsSixteenSessions)->UseManualTime()->Apply(lumo::bench::iterations<3>);
 BENCHMARK(BM_ModuleMemory)->Iterations(1)->Unit(benchmark::kSecond);

@@ -2,6 +2,7 @@
 // lumosh's engine: matching a line and filling its pinfo record, on the
 // example tree and on a generated tree of 65,536 nodes with 192-child nodes;
 // and the cost of the view's index, built once at load.
+#include "bench_run.hpp"
 #include "engine/engine.hpp"
 #include "support/big_command_tree.hpp"
 #include "support/read_file.hpp"
@@ -41,7 +42,7 @@ const lumosh::command_context session_context{"admin", "session-1", "pts/0", 1};
 void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> &image, const std::string &line)
 {
     if (image.empty()) {
-        state.SkipWithError("no image");
+        lumo::bench::fail(state, "no image");
         return;
     }
     const lumosh::tree_view view(image, 0);
@@ -54,7 +55,7 @@ void match_and_fill(benchmark::State &state, const std::vector<array_tree_node> 
     }
     lumosh::match(view, view.root(), line, tokens.tokens, m);
     if (m.status() != lumosh::match_status::complete)
-        state.SkipWithError(("line does not match: " + line).c_str());
+        lumo::bench::fail(state, "line does not match: " + line);
 }
 
 void BM_ExampleLine(benchmark::State &state, std::string line) { match_and_fill(state, example(), line); }

@@ -2,17 +2,17 @@
 // lumosh start-up on a full-size image: read the file, check it, run the load
 // walk and register the root, for a generated tree of 65,536 nodes in which
 // every inner node has 192 children. Target: under 100 ms.
+#include "bench_run.hpp"
 #include "common/tree_loading.hpp"
+#include "support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <lumoboot.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,8 +45,8 @@ std::vector<array_tree_node> generated_image()
 
 void BM_StartupOf65536Nodes(benchmark::State &state)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumosh-bench-" + std::to_string(getpid()) + ".par";
+    const lumo::test::temp_dir tmp("lumosh-bench");
+    const std::string path = tmp / "big.par";
     {
         const std::vector<array_tree_node> nodes = generated_image();
         std::ofstream(path, std::ios::binary)
@@ -56,13 +56,12 @@ void BM_StartupOf65536Nodes(benchmark::State &state)
         lumo::tools::loaded_tree tree;
         std::string error;
         if (!lumo::tools::load_tree(path, 0, tree, error)) {
-            state.SkipWithError(error.c_str());
+            lumo::bench::fail(state, error);
             break;
         }
         benchmark::DoNotOptimize(tree.nodes.data());
     }
-    std::remove(path.c_str());
 }
-BENCHMARK(BM_StartupOf65536Nodes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartupOf65536Nodes)->Unit(benchmark::kMillisecond)->Apply(lumo::bench::min_seconds<2>);
 
 } // namespace

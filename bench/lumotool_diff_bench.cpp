@@ -8,13 +8,13 @@
 // - BM_StoreLumoDiffFreshProcess: one store_lumo_diff call in a process of
 //   its own (this program, started again), the way a command meets it: all
 //   its working memory is new to the process;
-// - BM_LumotoolDiff: the lumotool command. Its counters `vs_store` and
-//   `vs_fresh_store` are its time over each of the two above;
+// - BM_LumotoolDiff: the lumotool command;
 // - BM_LumotoolDiffVsStore: the command and the warm store_lumo_diff in
 //   turns, so that both meet the same state of a shared machine, whose speed
-//   can drift by half between the runs of the benchmarks above; `ratio` is
-//   the command's time over the call's, `ratio_median` that of the median
-//   turn. The warm call finds its working memory (about 76 MiB) still in
+//   can drift by half between the runs of the benchmarks above (a ratio is
+//   only ever taken from such turns); `ratio` is the command's time over the
+//   call's, `ratio_median` that of the median turn. The warm call finds its
+//   working memory (about 76 MiB) still in
 //   this process's heap from the call before, while each command takes its
 //   own anew from the system. On a virtual machine that reports its free
 //   memory to the host, that is often memory the host has taken back, and
@@ -22,7 +22,14 @@
 //   `ratio`, not `ratio_median`, and with reporting put off the two agree;
 // - BM_LumotoolDiffVsStoreNewMemory (with glibc): the same turns, but the
 //   heap's free memory is handed back to the system after each command, so
-//   that the call, like the command, is given its working memory anew.
+//   that the call, like the command, is given its working memory anew;
+// - BM_LumotoolDiffVsFreshStore: the command and the store in a process of
+//   its own in turns; `ratio` is the command's time over the fresh call's.
+//
+// bytes_per_second (single benchmarks) is both files' bytes ÷ one run's
+// time; in the paired ones `input_GB_per_<side>_s` is the same bytes ÷ one
+// call of that side. Every run of the command must answer "differ".
+#include "bench_run.hpp"
 #include "config_generator.hpp"
 #include "paired_timing.hpp"
 #include "support/read_file.hpp"
@@ -53,7 +60,7 @@ extern char **environ;
 
 namespace {
 
-constexpr std::size_t config_lines = 1000000;
+const std::size_t config_lines = lumo::bench::smoke_scaled(1000000);
 constexpr char store_once_option[] = "--store-once";
 
 std::size_t lines_of(const std::string &a, const std::string &b)
@@ -61,14 +68,12 @@ std::size_t lines_of(const std::string &a, const std::string &b)
     return static_cast<std::size_t>(std::count(a.begin(), a.end(), '\n') + std::count(b.begin(), b.end(), '\n'));
 }
 
-// The texts, their files in a temporary folder (removed at exit), and the
-// mean time of each store benchmark once it has run.
+// The texts and their files in a temporary folder (removed at exit).
 struct fixture {
     std::string old_text, new_text;
     lumo::test::temp_dir tmp{"lumotool-bench"};
     std::string dir = tmp.path();
     std::vector<char> out; // room for store_lumo_diff, touched so it is resident
-    double store_seconds = 0, fresh_store_seconds = 0;
 
     fixture()
     {
@@ -91,6 +96,10 @@ struct fixture {
     // One lumotool diff of the two files, printing into the file out.txt;
     // its exit status, or -1.
     int command() const;
+
+    // The seconds of one store_lumo_diff of the files in a process of its
+    // own (this program started again), or -1 when that failed.
+    double fresh_store() const;
 };
 
 fixture &texts()
@@ -137,10 +146,40 @@ int fixture::command() const
     return status;
 }
 
+double fixture::fresh_store() const
+{
+    const std::string result = file("store-time");
+    const int fd = ::open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int status = spawn_and_wait({"/proc/self/exe", store_once_option, file("old.cfg"), file("new.cfg")}, fd);
+    ::close(fd);
+    std::ifstream in(result);
+    double once = 0;
+    if (status != 0 || !(in >> once))
+        return -1;
+    return once;
+}
+
+std::size_t input_bytes(const fixture &f)
+{
+    return f.old_text.size() + f.new_text.size();
+}
+
 void set_sizes(benchmark::State &state, const fixture &f)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (f.old_text.size() + f.new_text.size())));
-    state.counters["input_MiB"] = static_cast<double>(f.old_text.size() + f.new_text.size()) / (1 << 20);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input_bytes(f)));
+    state.counters["input_MiB"] = static_cast<double>(input_bytes(f)) / (1 << 20);
+}
+
+// The throughput of each side of a pair: both files' bytes ÷ one call of it.
+void set_paired_sizes(benchmark::State &state, const fixture &f, const lumo::bench::paired_times &times,
+                      const char *baseline, const char *subject)
+{
+    state.counters["input_MiB"] = static_cast<double>(input_bytes(f)) / (1 << 20);
+    if (!times.turns)
+        return;
+    const double input_gb = static_cast<double>(input_bytes(f)) / 1e9;
+    state.counters[std::string("input_GB_per_") + baseline + "_s"] = input_gb / times.baseline_call;
+    state.counters[std::string("input_GB_per_") + subject + "_s"] = input_gb / times.subject_call;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -151,76 +190,72 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 void BM_StoreLumoDiff(benchmark::State &state)
 {
     fixture &f = texts();
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
         f.store();
-        seconds += seconds_since(start);
-    }
-    f.store_seconds = seconds / static_cast<double>(state.iterations());
     set_sizes(state, f);
 }
-BENCHMARK(BM_StoreLumoDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StoreLumoDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<2>);
 
 void BM_StoreLumoDiffFreshProcess(benchmark::State &state)
 {
     fixture &f = texts();
-    const std::string result = f.file("store-time");
-    double seconds = 0;
     for (auto _ : state) {
-        const int fd = ::open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const int status =
-            spawn_and_wait({"/proc/self/exe", store_once_option, f.file("old.cfg"), f.file("new.cfg")}, fd);
-        ::close(fd);
-        std::ifstream in(result);
-        double once = 0;
-        if (status != 0 || !(in >> once)) {
-            state.SkipWithError("the store process failed");
+        const double once = f.fresh_store();
+        if (once < 0) {
+            lumo::bench::fail(state, "the store process failed");
             break;
         }
         state.SetIterationTime(once);
-        seconds += once;
     }
-    ::unlink(result.c_str());
-    f.fresh_store_seconds = seconds / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     set_sizes(state, f);
 }
-BENCHMARK(BM_StoreLumoDiffFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_StoreLumoDiffFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Apply(lumo::bench::min_seconds<2>);
 
 void BM_LumotoolDiff(benchmark::State &state)
 {
     fixture &f = texts();
-    double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = f.command();
-        seconds += seconds_since(start);
-        if (status != 1) {
-            state.SkipWithError("lumotool diff did not answer 'differ'");
+        if (f.command() != 1) {
+            lumo::bench::fail(state, "lumotool diff did not answer 'differ'");
             break;
         }
     }
     set_sizes(state, f);
-    const double mean = seconds / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    if (f.store_seconds > 0)
-        state.counters["vs_store"] = mean / f.store_seconds;
-    if (f.fresh_store_seconds > 0)
-        state.counters["vs_fresh_store"] = mean / f.fresh_store_seconds;
 }
-BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LumotoolDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<2>);
+
+// The command in turns with `store`, one side of a pair named `store_side`:
+// a store_lumo_diff in this process, or one in a fresh process (then it
+// returns its own seconds); `after_command` runs after each command, timed
+// with it. Each side notes in `failed` what went wrong.
+template <class Store, class After>
+void command_beside(benchmark::State &state, fixture &f, const std::string &store_side, Store store,
+                    After after_command)
+{
+    bool failed = false;
+    const std::string store_counter = store_side + "_us";
+    const auto times = lumo::bench::run_paired(
+        state, {store_counter.c_str(), "lumotool_us"}, [&] { return store(failed); },
+        [&] {
+            failed |= f.command() != 1;
+            after_command();
+        },
+        1, 1);
+    if (failed)
+        lumo::bench::fail(state, "the store failed, or lumotool diff did not answer 'differ'");
+    set_paired_sizes(state, f, times, store_side.c_str(), "lumotool");
+}
 
 void BM_LumotoolDiffVsStore(benchmark::State &state)
 {
     fixture &f = texts();
     f.store(); // its memory warm from the start
-    bool failed = false;
-    lumo::bench::run_paired(
-        state, {"store_us", "lumotool_us"}, [&f] { f.store(); }, [&] { failed |= f.command() != 1; }, 1, 1);
-    if (failed)
-        state.SkipWithError("lumotool diff did not answer 'differ'");
-    set_sizes(state, f);
+    command_beside(state, f, "store", [&f](bool &) { f.store(); }, [] {});
 }
-BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<4>);
 
 #ifdef __GLIBC__
 // As above, but each store meets working memory new to the process, as the
@@ -231,20 +266,28 @@ BENCHMARK(BM_LumotoolDiffVsStore)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_LumotoolDiffVsStoreNewMemory(benchmark::State &state)
 {
     fixture &f = texts();
-    bool failed = false;
-    lumo::bench::run_paired(
-        state, {"store_us", "lumotool_us"}, [&f] { f.store(); },
-        [&] {
-            failed |= f.command() != 1;
-            ::malloc_trim(0);
-        },
-        1, 1);
-    if (failed)
-        state.SkipWithError("lumotool diff did not answer 'differ'");
-    set_sizes(state, f);
+    command_beside(state, f, "store", [&f](bool &) { f.store(); }, [] { ::malloc_trim(0); });
 }
-BENCHMARK(BM_LumotoolDiffVsStoreNewMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
+BENCHMARK(BM_LumotoolDiffVsStoreNewMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(lumo::bench::min_seconds<4>);
 #endif
+
+// The command beside one store in a fresh process, the way a command meets
+// the store, in turns; the fresh side's time is the store call's alone, as
+// the child measured it.
+void BM_LumotoolDiffVsFreshStore(benchmark::State &state)
+{
+    fixture &f = texts();
+    const auto fresh = [&f](bool &failed) -> double {
+        const double once = f.fresh_store();
+        failed |= once < 0;
+        return once < 0 ? 0 : once;
+    };
+    command_beside(state, f, "fresh_store", fresh, [] {});
+}
+BENCHMARK(BM_LumotoolDiffVsFreshStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(lumo::bench::min_seconds<4>);
 
 // The child of BM_StoreLumoDiffFreshProcess: reads the two texts, times one
 // store_lumo_diff call and prints its seconds.
@@ -266,10 +309,5 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && !std::strcmp(argv[1], store_once_option))
         return store_once(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lumo::bench::run_benchmarks(argc, argv);
 }

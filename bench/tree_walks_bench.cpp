@@ -3,6 +3,9 @@
 // cycle check beside the plain recursion (every path explored) on wide, deep
 // and linked images, on the 31-node chain and cycle and on a ladder of 30
 // levels that has 2^30 paths: `ratio` below 1 means the library is faster.
+// A paired benchmark first checks that both give the same answer.
+// items_per_second: the image's nodes ÷ one call's time.
+#include "bench_run.hpp"
 #include "paired_timing.hpp"
 #include "support/plain_cycle_check.hpp"
 #include "support/text_cat.hpp"
@@ -132,7 +135,7 @@ void paired_check(benchmark::State &state, tree_image img, std::size_t plain_bat
 {
     const int expected = cycle_check(img.data(), 0, 0);
     if (plain_cycle_check(img.data(), 0, 0) != expected) {
-        state.SkipWithError("the two checks disagree");
+        lumo::bench::fail(state, "the two checks disagree");
         return;
     }
     lumo::bench::run_paired(
@@ -186,6 +189,10 @@ void BM_CycleCheckLadder30(benchmark::State &state)
 {
     tree_image img;
     img.ladder(30);
+    if (cycle_check(img.data(), 0, 0) != 0) {
+        lumo::bench::fail(state, "the ladder of 30 levels is found too deep");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(cycle_check(img.data(), 0, 0));
 }

@@ -23,9 +23,12 @@ LUMO_API int display_terminal(const char *text) LUMO_NOEXCEPT;
 /* Writes the characters of `message` (no terminator, no newline added; null
  * counts as empty, and an empty message writes nothing) to the terminal
  * device "/dev/<tty_name>", e.g. "ttyS0" or "pts/3". The name must be
- * non-empty, relative and free of ".." components; the device is opened
- * write-only, non-blocking and without becoming the controlling terminal, is
- * never created, and is written only when it is a terminal (a terminal whose
+ * non-empty, relative and free of ".." components, and no symlink on the way
+ * is followed. Nothing is opened unless the status of the name shows a
+ * terminal device (no other device is ever opened, since opening one can
+ * act by itself); it is then opened write-only, non-blocking and without
+ * becoming the controlling terminal, is never created, and is written only
+ * when the file opened is the one looked at and a terminal (a terminal whose
  * output is suspended may drop the notice). Returns the result of closing the
  * device (0), or -1 when the name is refused or too long, the open fails or
  * the file is not a terminal. */

@@ -2,11 +2,12 @@
 // Notices to the command-line sessions, written to their terminal devices.
 #include "lumoboot/notify.h"
 
+#include "session/terminal_device.hpp"
+#include "support/fixed_paths.hpp"
 #include "support/unique_fd.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,23 +38,18 @@ bool acceptable_terminal_name(const char *name)
 
 constexpr const char *device_folder = "/dev/";
 
-// The multiplexer that hands out a new pseudo-terminal on every open.
-bool is_pty_multiplexer(const struct stat &st)
-{
-    return major(st.st_rdev) == 5 && minor(st.st_rdev) == 2;
-}
-
 // Opens "/dev/<name>" for the notice, but only a terminal device: the name
 // is walked one component at a time from the device folder without
 // following any symlink (so /dev/stdout, /dev/fd/N and a link planted below
-// /dev lead nowhere), and the last one is looked at through an O_PATH
-// descriptor, which opens no device, before it is opened for writing. So
-// nothing but a character device is ever opened (a FIFO's waiting reader is
-// not released), the pseudo-terminal multiplexer is never opened (it would
-// allocate a terminal), and what was opened must be the node looked at and
-// a terminal. O_NOCTTY keeps the caller from acquiring the terminal;
-// O_NONBLOCK keeps a stopped terminal (output suspended) from hanging the
-// caller: the notice is simply dropped there.
+// /dev lead nowhere), and the status of the last one, taken from the same
+// folder without following a link, must show a terminal before anything is
+// opened for writing. So no other device is ever opened (opening one can act
+// by itself: a watchdog starts its timer), nor a FIFO (its waiting reader
+// would be released), nor the pseudo-terminal multiplexer (it would
+// allocate a terminal). What was opened must then be the very node looked
+// at, and a terminal. O_NOCTTY keeps the caller from acquiring the
+// terminal; O_NONBLOCK keeps a stopped terminal (output suspended) from
+// hanging the caller: the notice is simply dropped there.
 lumo::unique_fd open_terminal(std::string_view name)
 {
     // One component at a time, as a terminated text; a longer one names nothing.
@@ -81,17 +77,15 @@ lumo::unique_fd open_terminal(std::string_view name)
     const char *const last = component;
 
     struct stat seen {};
-    {
-        const lumo::unique_fd node(::openat(dir.get(), last, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!node || ::fstat(node.get(), &seen) != 0 || !S_ISCHR(seen.st_mode) || is_pty_multiplexer(seen))
-            return {};
-    }
+    if (::fstatat(dir.get(), last, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISCHR(seen.st_mode) ||
+        !lumo::session::is_terminal_device(lumo::paths::char_devices, seen.st_rdev))
+        return {};
     // No O_CREAT: a session that is gone leaves nothing behind.
     lumo::unique_fd fd(
         ::openat(dir.get(), last, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
     if (!fd || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
-        !S_ISCHR(opened.st_mode) || !isatty(fd.get()))
+        opened.st_rdev != seen.st_rdev || !S_ISCHR(opened.st_mode) || !isatty(fd.get()))
         return {};
     return fd;
 }

@@ -18,4 +18,8 @@ inline constexpr const char converter_tree[] = "/kova/etc/routing-sw/cli";
 // The folder of the tree images.
 inline constexpr const char par_dir[] = "/kova/etc/par";
 
+// The kernel's entries of the character devices, by number, each linking to
+// its class; only read, to tell a terminal without opening it.
+inline constexpr const char char_devices[] = "/sys/dev/char";
+
 } // namespace lumo::paths

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Tests of the access questions (include/lumoboot/access.h, src/access/).
-#include "access/ifx_substitute.hpp"
 #include "support/alloc_failure.hpp"
 
 #include <lumoboot.h>
+
+#include <ifx.h>
 
 #include "support/fd_capture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,18 +130,37 @@ TEST(VsanMask, RestrictedUnlessEveryBitIsSet)
     EXPECT_EQ(lumo_is_user_vlan_restricted(&none), 1);
 }
 
+// Real indexes of the interface-index library the library is linked with:
+// for every type number, an index of that type where the library knows the
+// type (a port or a number it accepts), else one it gives no type.
 TEST(InterfaceType, RestrictedTypesAndUnknownIndexes)
 {
-    const unsigned long before = lumo::test::ifx_substitute_calls;
-    for (unsigned type = 0; type < 256; ++type) {
+    unsigned known = 0;
+    for (std::uint32_t type = 0; type < 256; ++type) {
         SCOPED_TRACE(type);
         const bool restricted = type == 2 || type == 4 || type == 5 || type == 6 || type == 10 || type == 11 ||
                                 type == 12 || type == 15;
-        EXPECT_EQ(lumo_is_interface_type_restricted(lumo::test::index_of_type(type)), restricted ? 1 : 0);
+        bool found = false;
+        for (const std::uint32_t index :
+             {IFX_PORT_INDEX(type, 1, 1), IFX_NUMBERED_INDEX(type, 1), IFX_NUMBERED_INDEX(type, 0)}) {
+            std::uint8_t kind = 0;
+            if (ifx_kind_of(index, &kind) == 0 && kind == type) {
+                EXPECT_EQ(lumo_is_interface_type_restricted(index), restricted ? 1 : 0);
+                found = true;
+                break;
+            }
+        }
+        known += found;
+        // No type to be had: restricted, the safe answer.
+        if (!found) {
+            EXPECT_EQ(lumo_is_interface_type_restricted(IFX_NUMBERED_INDEX(type, 1)), 1);
+        }
     }
-    // The answers came from the substitute lookup, not from the library's.
-    EXPECT_EQ(lumo::test::ifx_substitute_calls - before, 256u);
-    EXPECT_EQ(lumo_is_interface_type_restricted((lumo::test::unknown_index_tag << 24) | 3u), 1);
+    EXPECT_EQ(known, 15u);
+    // Indexes of known types that lie outside their bounds have no type either.
+    for (const std::uint32_t malformed : {IFX_PORT_INDEX(IFX_TYPE_FC, 0, 3), IFX_NUMBERED_INDEX(IFX_TYPE_VSAN, 4095),
+                                          IFX_NUMBERED_INDEX(IFX_TYPE_NULL, 1)})
+        EXPECT_EQ(lumo_is_interface_type_restricted(malformed), 1) << std::hex << malformed;
 }
 
 TEST(InterfaceType, PerVsanMasksAreSingleKinds)

@@ -235,6 +235,18 @@ TEST(Formatters, InterfaceRangeTextStopsAtLastCompleteRange)
     EXPECT_EQ(s.size(), 1509u);
     EXPECT_EQ(s.substr(s.size() - 20), "-unknown(0x20000000)");
 
+    // A 37th range of 23 characters ("san-port-channel100-256") ends the
+    // text exactly at 1535 characters, and is kept; one of 24
+    // ("san-port-channel10-fc1/1", two kinds: both names) would pass it.
+    // Type 12 is san-port-channel, numbered in the low 24 bits.
+    populate_intf_range(ranges.get(), 36, 0x0c000064u, 0x0c000100u);
+    ranges->count = 37;
+    const std::string at_limit = text(print_interface_range_to_str(ranges.get()));
+    EXPECT_EQ(at_limit.size(), std::size_t{LUMO_FORMAT_INTF_RANGE_MAX_LEN});
+    EXPECT_EQ(at_limit.substr(at_limit.size() - 26), " , san-port-channel100-256");
+    populate_intf_range(ranges.get(), 36, 0x0c00000au, 0x02010001u);
+    EXPECT_EQ(text(print_interface_range_to_str(ranges.get())), s);
+
     // A count beyond the 65 pairs reads only the pairs the record has.
     for (uint32_t i = 0; i < LUMO_INTF_RANGE_PAIRS; ++i)
         populate_intf_range(ranges.get(), i, 0x02010001u, 0x02010001u);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -272,6 +273,23 @@ TEST_F(Capture, NegativeInstalledLengthIsRefused)
     EXPECT_EQ(lumo_buf_printf("x"), -1);
     EXPECT_STREQ(own, "abc");
     EXPECT_EQ(lumo_get_buf_len(), -2);
+}
+
+// A text that would take the length past INT_MAX is refused, with no
+// allocation tried and nothing changed.
+TEST_F(Capture, LengthBeyondTheLargestIntIsRefused)
+{
+    char *own = static_cast<char *>(std::malloc(4));
+    std::memcpy(own, "abc", 4);
+    lumo_set_buf(own, INT_MAX - 3);
+    lumo_set_redir2buf();
+    const unsigned long before = probe::realloc_calls();
+    EXPECT_EQ(lumo_buf_printf("%s", "0123"), -1);
+    EXPECT_EQ(probe::realloc_calls(), before);
+    EXPECT_EQ(lumo_get_buf(), own);
+    EXPECT_EQ(lumo_get_buf_len(), INT_MAX - 3);
+    EXPECT_STREQ(own, "abc");
+    lumo_set_buf(own, 3);
 }
 
 } // namespace

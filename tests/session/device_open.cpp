@@ -7,11 +7,13 @@
 #include <lumoboot.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -28,16 +30,68 @@ std::vector<lumo::test::device_open> &recorded()
     return opens;
 }
 
+std::vector<lumo::test::device_open> &looked_at()
+{
+    static std::vector<lumo::test::device_open> looks;
+    return looks;
+}
+
 std::map<std::string, std::string> &aliases()
 {
     static std::map<std::string, std::string> names;
     return names;
 }
 
+std::function<void(const std::string &, struct stat &)> &look_hook()
+{
+    static std::function<void(const std::string &, struct stat &)> hook;
+    return hook;
+}
+
+std::function<void(const std::string &, int)> &open_hook()
+{
+    static std::function<void(const std::string &, int)> hook;
+    return hook;
+}
+
+// Runs a one-shot hook, taken away first so that it may set the next one.
+template <class Hook, class... Args>
+void run_once(Hook &hook, Args &&...args)
+{
+    if (!hook)
+        return;
+    auto taken = std::move(hook);
+    hook = nullptr;
+    taken(std::forward<Args>(args)...);
+}
+
+// A file's own open, not a folder's or a look's: the opens after_open watches.
+bool opens_a_file(int flags)
+{
+    return !(flags & (O_PATH | O_DIRECTORY));
+}
+
 // The kernel's own openat, past both stand-ins below.
 int real_openat(int dirfd, const char *path, int flags, mode_t mode)
 {
     return static_cast<int>(syscall(SYS_openat, dirfd, path, flags, mode));
+}
+
+// The kernel's fstatat, as glibc's own stat calls reach it: the file is
+// opened as a path only (which opens no device) and its status taken.
+int real_fstatat(int dirfd, const char *path, struct stat *st, int flags)
+{
+    if ((flags & AT_EMPTY_PATH) && path[0] == '\0')
+        return ::fstat(dirfd, st);
+    const int o_flags = O_PATH | O_CLOEXEC | ((flags & AT_SYMLINK_NOFOLLOW) ? O_NOFOLLOW : 0);
+    const int fd = real_openat(dirfd, path, o_flags, 0);
+    if (fd < 0)
+        return -1;
+    const int rc = ::fstat(fd, st);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return rc;
 }
 
 mode_t mode_argument(int flags, va_list ap)
@@ -96,13 +150,30 @@ extern "C" int openat(int dirfd, const char *path, int flags, ...)
     const mode_t mode = mode_argument(flags, ap);
     va_end(ap);
     std::string name;
-    if (below_device_folder(dirfd, path, name)) {
-        recorded().push_back({"/dev/" + name, flags});
-        const auto alias = aliases().find(name);
-        if (alias != aliases().end())
-            return real_openat(AT_FDCWD, alias->second.c_str(), flags, mode);
-    }
-    return real_openat(dirfd, path, flags, mode);
+    if (!below_device_folder(dirfd, path, name))
+        return real_openat(dirfd, path, flags, mode);
+    recorded().push_back({"/dev/" + name, flags});
+    const auto alias = aliases().find(name);
+    const int fd = alias != aliases().end() ? real_openat(AT_FDCWD, alias->second.c_str(), flags, mode)
+                                            : real_openat(dirfd, path, flags, mode);
+    if (fd >= 0 && opens_a_file(flags))
+        run_once(open_hook(), name, fd);
+    return fd;
+}
+
+extern "C" int fstatat(int dirfd, const char *path, struct stat *st, int flags) noexcept
+{
+    std::string name;
+    if (!below_device_folder(dirfd, path, name))
+        return real_fstatat(dirfd, path, st, flags);
+    looked_at().push_back({"/dev/" + name, flags});
+    const auto alias = aliases().find(name);
+    // An alias stands for the device node itself, so its status is the device's.
+    const int rc = alias != aliases().end() ? real_fstatat(AT_FDCWD, alias->second.c_str(), st, 0)
+                                            : real_fstatat(dirfd, path, st, flags);
+    if (rc == 0)
+        run_once(look_hook(), name, *st);
+    return rc;
 }
 
 namespace lumo::test {
@@ -117,6 +188,9 @@ void redirect_devices(const char *folder)
     }
     aliases().clear();
     recorded().clear();
+    looked_at().clear();
+    look_hook() = nullptr;
+    open_hook() = nullptr;
 }
 
 void alias_device(const std::string &name, const std::string &device)
@@ -130,6 +204,21 @@ void alias_device(const std::string &name, const std::string &device)
 std::vector<device_open> &device_opens()
 {
     return recorded();
+}
+
+std::vector<device_open> &device_looks()
+{
+    return looked_at();
+}
+
+void after_look(std::function<void(const std::string &name, struct stat &status)> hook)
+{
+    look_hook() = std::move(hook);
+}
+
+void after_open(std::function<void(const std::string &name, int fd)> hook)
+{
+    open_hook() = std::move(hook);
 }
 
 bool library_open_is_redirected()

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -248,6 +249,104 @@ TEST_F(NotifySession, OpensNothingButATerminalDevice)
     EXPECT_EQ(poll(&p, 1, 0), 0) << "a writer opened the FIFO";
     close(reader);
     EXPECT_EQ(read_file(devices + "/pts/4"), "kept");
+}
+
+// Opening a device can act by itself (a watchdog starts its timer), so a
+// device that is no terminal is never opened at all: its status, looked at
+// from the device folder, refuses it first. The machine's own harmless
+// devices stand for every other kind, looked at and opened where they are
+// (the seam only records), and as an alias of a terminal's name.
+TEST_F(NotifySession, NeverOpensADeviceThatIsNoTerminal)
+{
+    const std::vector<std::string> devices_here = [] {
+        std::vector<std::string> found;
+        for (const char *name : {"null", "zero", "full", "random", "urandom"})
+            if (fs::exists(std::string("/dev/") + name))
+                found.emplace_back(name);
+        return found;
+    }();
+    ASSERT_FALSE(devices_here.empty());
+    for (const std::string &name : devices_here) {
+        SCOPED_TRACE(name);
+        lumo::test::redirect_devices("/dev"); // records only
+        EXPECT_EQ(notify_session(name.c_str(), "notice"), -1);
+        EXPECT_EQ(opened_paths(), std::vector<std::string>{});
+        ASSERT_EQ(lumo::test::device_looks().size(), 1u);
+        EXPECT_EQ(lumo::test::device_looks()[0].path, "/dev/" + name);
+        EXPECT_TRUE(lumo::test::device_looks()[0].flags & AT_SYMLINK_NOFOLLOW);
+
+        lumo::test::redirect_devices(devices.c_str());
+        lumo::test::alias_device("pts/3", "/dev/" + name);
+        EXPECT_EQ(notify_session("pts/3", "notice"), -1);
+        EXPECT_EQ(opened_paths(), std::vector<std::string>{});
+    }
+}
+
+// What is opened must be the node looked at: a terminal put in the place of
+// the one looked at, between the look and the open, gets nothing.
+TEST_F(NotifySession, WritesOnlyToTheTerminalLookedAt)
+{
+    auto &looked_at = terminal("pts/3");
+    auto &other = *terminals.emplace_back(std::make_unique<pseudo_terminal>());
+    ASSERT_TRUE(other.ok());
+    lumo::test::after_look([&](const std::string &name, struct stat &) {
+        EXPECT_EQ(name, "pts/3");
+        lumo::test::alias_device("pts/3", other.slave_name());
+    });
+    EXPECT_EQ(notify_session("pts/3", "swapped"), -1);
+    EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/pts/3"});
+    EXPECT_EQ(other.received(50), "");
+    EXPECT_EQ(looked_at.received(50), "");
+
+    // Nor does a device that is no terminal get a byte when it is put there.
+    lumo::test::alias_device("pts/3", looked_at.slave_name());
+    lumo::test::after_look(
+        [](const std::string &, struct stat &) { lumo::test::alias_device("pts/3", "/dev/null"); });
+    EXPECT_EQ(notify_session("pts/3", "swapped"), -1);
+
+    // Left alone, the same terminal is written.
+    lumo::test::alias_device("pts/3", looked_at.slave_name());
+    EXPECT_EQ(notify_session("pts/3", "kept"), 0);
+    EXPECT_EQ(looked_at.received(), "kept");
+}
+
+// The file opened must be the very node looked at, known by its file
+// system, its inode and its device number: a second node of the same
+// terminal (which only root can make) or another terminal's node in the
+// same place differs in one of them alone, as the look reports it here.
+TEST_F(NotifySession, WritesNothingWhenTheOpenedFileIsAnotherNode)
+{
+    auto &t = terminal("pts/3");
+    const struct {
+        const char *what;
+        void (*differ)(struct stat &);
+    } cases[] = {
+        {"another file system", [](struct stat &st) { st.st_dev ^= 1; }},
+        {"another inode", [](struct stat &st) { st.st_ino ^= 1; }},
+        {"another device number", [](struct stat &st) { st.st_rdev = makedev(136, minor(st.st_rdev) ^ 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lumo::test::after_look([&](const std::string &, struct stat &st) { c.differ(st); });
+        EXPECT_EQ(notify_session("pts/3", "another node"), -1);
+        EXPECT_EQ(t.received(50), "");
+    }
+    EXPECT_EQ(notify_session("pts/3", "the node"), 0);
+    EXPECT_EQ(t.received(), "the node");
+}
+
+// The node opened is the one looked at, but it is no terminal any more when
+// it is opened (its master side closed, so it is hung up): nothing is
+// written and the notice fails.
+TEST_F(NotifySession, WritesNothingToAFileThatIsNoTerminalOnceOpened)
+{
+    auto &t = terminal("pts/3");
+    lumo::test::after_open([&](const std::string &name, int) {
+        EXPECT_EQ(name, "pts/3");
+        t.hang_up();
+    });
+    EXPECT_EQ(notify_session("pts/3", "hung up"), -1);
+    EXPECT_EQ(opened_paths(), std::vector<std::string>{"/dev/pts/3"});
 }
 
 // display_terminal writes to the terminal on standard input.

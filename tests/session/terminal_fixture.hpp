@@ -51,6 +51,14 @@ public:
     pseudo_terminal &operator=(const pseudo_terminal &) = delete;
 
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
+    // Closes the master side: every open descriptor of the slave is hung up
+    // (still the same file, but no terminal any more: isatty fails on it).
+    void hang_up()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
     int slave_fd() const { return slave_; }
     int master_fd() const { return master_; }
     const std::string &slave_name() const { return slave_name_; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -72,6 +73,69 @@ TEST(CycleCheck, SharedSubtreesAreNotReexplored)
     const auto top = img.ladder(30);
     EXPECT_EQ(cycle_check(img.data(), top, 0), 0);
     EXPECT_EQ(cycle_check(img.data(), top, 1), 1);
+
+    // Three entries a rung: 3^30 paths, which no walk of each one would
+    // finish in a lifetime, however fast.
+    tree_image wide;
+    std::uint16_t prev = wide.add("w0");
+    for (unsigned level = 1; level <= 30; ++level) {
+        const std::uint16_t next = wide.add("w");
+        for (int k = 0; k < 3; ++k)
+            wide.attach(prev, next, k > 0);
+        prev = next;
+    }
+    EXPECT_EQ(cycle_check(wide.data(), 0, 0), 0);
+    EXPECT_EQ(cycle_check(wide.data(), 0, 1), 1);
+}
+
+// A shared node reached by two paths of different lengths, the deepest
+// path below it ending at the limit or one past it. The shorter path comes
+// first, so the check meets the node again already explored and must add
+// the longer path's length to what it remembered below the node; the other
+// way round too. A ladder hung first below the start shows the sharing, so
+// that from a start at depth 0 the check gives way to its remembering search
+// as well; from a negative depth it remembers from the start.
+TEST(CycleCheck, SharedNodeReachedByPathsOfDifferentLengths)
+{
+    unsigned answered_one = 0, cases = 0;
+    for (unsigned first = 1; first <= 5; ++first)
+        for (unsigned second = 1; second <= 5; ++second) {
+            if (first == second)
+                continue;
+            for (const int depth : {-3, 0, 2})
+                for (const int past : {-1, 0, 1}) {
+                    // Nodes on the longest path: depth + max(first, second) + below + 1 = 31 + past.
+                    const int below = 30 + past - depth - static_cast<int>(std::max(first, second));
+                    for (const bool links : {false, true}) {
+                        tree_image img;
+                        const auto start = img.add("start");
+                        img.attach(start, img.ladder(8), links);
+                        std::uint16_t shared = 0;
+                        std::vector<std::uint16_t> ends;
+                        for (const unsigned steps : {first, second}) {
+                            // A chain of steps - 1 nodes below the start, then the shared node.
+                            std::uint16_t at = start;
+                            for (unsigned k = 1; k < steps; ++k) {
+                                const auto next = img.add("p");
+                                img.attach(at, next);
+                                at = next;
+                            }
+                            ends.push_back(at);
+                        }
+                        shared = img.chain(static_cast<unsigned>(below) + 1);
+                        img.attach(ends[0], shared);
+                        img.attach(ends[1], shared, links);
+                        const int expected = plain_cycle_check(img.data(), start, depth);
+                        ASSERT_EQ(expected, past > 0 ? 1 : 0);
+                        answered_one += static_cast<unsigned>(expected);
+                        ++cases;
+                        EXPECT_EQ(cycle_check(img.data(), start, depth), expected)
+                            << "paths of " << first << " and " << second << ", " << below << " below, depth "
+                            << depth << (links ? ", the second a link" : "");
+                    }
+                }
+        }
+    EXPECT_EQ(answered_one * 3, cases);
 }
 
 // Random small images with owned children, links, cycles and chains near the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -86,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                      0, "num_children", "node 0: num_children is 193, over the capacity of 192"},
         corrupt_case{"child out of range", [](tree_image &i) { i.attach(1, 7); }, 0, 0, 1, "children[1]",
                      "node 1: children[1] is 7, outside the image of 2 nodes"},
+        // The first number past the last node, from which a walk would read
+        // one record past the image.
+        corrupt_case{"child equal to the node count", [](tree_image &i) { i.attach(1, 2); }, 0, 0, 1, "children[1]",
+                     "node 1: children[1] is 2, outside the image of 2 nodes"},
         corrupt_case{"unterminated name",
                      [](tree_image &i) { std::memset(i[1].NodeName, 'n', sizeof i[1].NodeName); }, 0, 0, 1,
                      "NodeName", "node 1: NodeName is not terminated within its 64 bytes"},
@@ -149,6 +154,59 @@ TEST(ImageCheck, RejectsSharedOwnedSubtreesButNotSharedLinks)
     for (std::uint16_t k = 0; k + 1 < 31; ++k)
         ladder[k].childlist_mask[0] = 0x02; // the second entry a link
     EXPECT_EQ(lumo_tree_image_check(ladder.data(), ladder.bytes(), 0, nullptr), 0);
+}
+
+// Every text field the walks and the dump print must end within its bytes;
+// one that ends in its very last byte is sound.
+TEST(ImageCheck, EveryTextFieldMustBeTerminated)
+{
+    struct text_field {
+        const char *name;
+        std::size_t offset, size;
+    };
+    constexpr std::size_t params = offsetof(array_tree_node, params), param_help = offsetof(array_tree_param, help);
+#define LUMO_TEXT_FIELD(f) text_field{#f, offsetof(array_tree_node, f), sizeof(array_tree_node::f)}
+    const text_field fields[] = {
+        LUMO_TEXT_FIELD(NodeName),     LUMO_TEXT_FIELD(Token),
+        LUMO_TEXT_FIELD(Help),         LUMO_TEXT_FIELD(SubMode_Help),
+        LUMO_TEXT_FIELD(SubMode_Prompt), LUMO_TEXT_FIELD(Func_ID),
+        LUMO_TEXT_FIELD(module_id),    LUMO_TEXT_FIELD(subtree_config_generator),
+        {"params[0].help", params + param_help, 64},
+        {"params[1].help", params + sizeof(array_tree_param) + param_help, 64},
+    };
+#undef LUMO_TEXT_FIELD
+    for (const text_field &f : fields) {
+        SCOPED_TRACE(f.name);
+        auto img = small_image();
+        lumo_set_be16(img[1].num_params, 2);
+        auto *bytes = reinterpret_cast<unsigned char *>(&img[1]) + f.offset;
+        std::memset(bytes, 'x', f.size - 1);
+        EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, nullptr), 0);
+        bytes[f.size - 1] = 'x';
+        lumo_image_fault fault;
+        EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, &fault), -1);
+        EXPECT_EQ(fault.node, 1);
+        EXPECT_STREQ(fault.field, f.name);
+        EXPECT_EQ(std::string(fault.message),
+                  "node 1: " + std::string(f.name) + " is not terminated within its " + std::to_string(f.size) +
+                      " bytes");
+    }
+}
+
+// A node may have all 192 children; the last of them is checked like the first.
+TEST(ImageCheck, ANodeMayHaveAllItsChildren)
+{
+    tree_image img;
+    const auto root = img.add("root");
+    for (unsigned i = 0; i < LUMO_TREE_MAX_CHILDREN; ++i)
+        img.attach(root, img.add("kid"));
+    ASSERT_EQ(lumo_get_be16(img[root].num_children), 192u);
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, nullptr), 0);
+
+    lumo_set_be16(img[root].children[191], static_cast<std::uint16_t>(img.size()));
+    lumo_image_fault fault;
+    EXPECT_EQ(lumo_tree_image_check(img.data(), img.bytes(), 0, &fault), -1);
+    EXPECT_STREQ(fault.field, "children[191]");
 }
 
 TEST(ImageCheck, RejectsNullAndOversizedImages)

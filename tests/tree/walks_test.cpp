@@ -110,6 +110,38 @@ TEST(Walks, ChainOfThirtyOneNodesPasses)
     hton_array_tree(img.data(), root, 0);
 }
 
+// A node with all 192 children: the walks reach the last entry, and tell a
+// link there (the last byte of the mask in use) from an owned child.
+TEST(Walks, ReachTheLastOfAllChildren)
+{
+    tree_image img;
+    const auto root = img.add("root");
+    for (unsigned i = 0; i + 1 < LUMO_TREE_MAX_CHILDREN; ++i)
+        img.attach(root, img.add("kid"));
+    const auto last = img.add("last"), linked = img.add("linked");
+    img.attach(root, last);
+    img.attach(last, linked);
+    lumo_set_be64(img[last].intf_mask, 0x1);
+    lumo_set_be64(img[linked].intf_mask, 0x1);
+    ASSERT_EQ(lumo_get_be16(img[root].num_children), 192u);
+
+    auto stored = bytes_of(img);
+    hton_array_tree(img.data(), root, 0);
+    EXPECT_EQ(bytes_of(img), stored);
+    ntoh_array_tree(img.data(), root, 0);
+    EXPECT_EQ(lumo_get_be64(img[last].intf_mask), 0xC0001ull);
+    EXPECT_EQ(lumo_get_be64(img[linked].intf_mask), 0xC0001ull);
+    EXPECT_EQ(cycle_check(img.data(), root, 0), 0);
+
+    // Entry 191 a link back to the root: not walked, but a cycle.
+    lumo_set_be64(img[last].intf_mask, 0x1);
+    lumo_set_be16(img[root].children[191], root);
+    img[root].childlist_mask[23] = 0x80;
+    ntoh_array_tree(img.data(), root, 0);
+    EXPECT_EQ(lumo_get_be64(img[last].intf_mask), 0x1ull);
+    EXPECT_EQ(cycle_check(img.data(), root, 0), 1);
+}
+
 TEST(Walks, LinkBackToParentIsNotFollowed)
 {
     tree_image img;

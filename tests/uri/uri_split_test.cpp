@@ -128,6 +128,8 @@ const refusal refusals[] = {
     {"ftp://[::1]x/f", 0, URI_ERR_HOST},
     {"ftp://[fe80::1%eth0]/f", 0, URI_ERR_HOST},
     {"ftp://[v7.]/f", 0, URI_ERR_HOST},
+    {"ftp://[v.x]/f", 0, URI_ERR_HOST}, // a version needs a hex digit
+    {"ftp://[vg.x]/f", 0, URI_ERR_HOST},
     {"1ftp://srv1/f", URI_SPLIT_REFERENCE, URI_ERR_SCHEME},
     {":f", URI_SPLIT_REFERENCE, URI_ERR_SCHEME},
     {"bob@srv1:/f", URI_SPLIT_REFERENCE, URI_ERR_SCHEME},

@@ -32,7 +32,7 @@ using lumod::test::running_lumod;
 
 std::vector<std::string> example_args()
 {
-    return {"--tree", lumod::test::examples_dir() + "/switch.par", "--startup",
+    return {"--tree", lumod::test::example_image(), "--startup",
             lumod::test::examples_dir() + "/running.cfg"};
 }
 
@@ -251,7 +251,7 @@ TEST(Lumod, ServesOnlyItsOwnUserAndThoseAllowed)
 TEST(Lumod, WhatItCannotStartWithIsOneLineAndStatus2)
 {
     lumo::test::temp_dir dir;
-    const std::string tree = lumod::test::examples_dir() + "/switch.par";
+    const std::string tree = lumod::test::example_image();
     ::mkdir((dir / "folders").c_str(), 0700);
     ::symlink(dir.path().c_str(), (dir / "folders/link").c_str());
     ::mkdir((dir / "folders/taken").c_str(), 0700);

@@ -20,12 +20,15 @@ namespace lumod::test {
 
 inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
 
+// The example tree image as this build's lumotool makes it from examples/switch.tree.
+inline std::string example_image() { return LUMO_EXAMPLE_IMAGE; }
+
 inline const lumo::tools::loaded_tree &example_tree()
 {
     static const lumo::tools::loaded_tree tree = [] {
         lumo::tools::loaded_tree t;
         std::string error;
-        EXPECT_TRUE(lumo::tools::load_tree(examples_dir() + "/switch.par", 0, t, error)) << error;
+        EXPECT_TRUE(lumo::tools::load_tree(example_image(), 0, t, error)) << error;
         return t;
     }();
     return tree;

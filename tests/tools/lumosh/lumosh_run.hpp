@@ -32,6 +32,8 @@ struct run_result {
 inline std::string tests_dir() { return LUMO_SOURCE_DIR "/tests"; }
 
 inline std::string examples_dir() { return LUMO_SOURCE_DIR "/examples"; }
+// The image this build made from examples/switch.tree.
+inline std::string example_image() { return LUMO_EXAMPLE_IMAGE; }
 
 // How lumosh --serve starts the built lumod: through the emulator where
 // there is one (LUMOSH_LUMOD takes words).

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Transcript tests: each case of tests/tools/lumosh/transcripts/*.txt runs lumosh
-// on the example tree with its arguments and input, and compares what lumosh
-// printed (standard output and standard error as one text) and its exit
-// status with the case's. A case:
+// on the example tree (as this build made it from examples/switch.tree) with
+// its arguments and input, and compares what lumosh printed (standard output
+// and standard error as one text) and its exit status with the case's. A
+// case:
 //
 //   === name of the case
 //   args: --vsans 1-20          (optional; --tree of the example is added
@@ -23,10 +24,11 @@
 //   what lumosh prints, exactly
 //
 // A blank line separates a case from the next one.
-// In args, env, input and output, @EXAMPLES@ stands for the examples folder,
-// @TMP@ for the case's temporary folder and @OTHER_UID@ for a user id that
-// is not the one the tests run as; in the output, @PID@ for the session id
-// (the process number) where the parameter dump shows it.
+// In args, env, input and output, @TREE@ stands for that image, @EXAMPLES@
+// for the examples folder, @TMP@ for the case's temporary folder and
+// @OTHER_UID@ for a user id that is not the one the tests run as; in the
+// output, @PID@ for the session id (the process number) where the
+// parameter dump shows it.
 #include "tools/lumosh/lumosh_run.hpp"
 
 #include <gtest/gtest.h>
@@ -151,8 +153,9 @@ TEST_P(Transcript, PrintsWhatItShows)
     lumosh::test::temp_dir dir;
     ASSERT_FALSE(dir.path().empty());
     const auto fill = [&](const std::string &text) {
-        return replace_all(replace_all(replace_all(text, "@EXAMPLES@", lumosh::test::examples_dir()), "@TMP@",
-                                       dir.path()),
+        return replace_all(replace_all(replace_all(replace_all(text, "@TREE@", lumosh::test::example_image()),
+                                                   "@EXAMPLES@", lumosh::test::examples_dir()),
+                                       "@TMP@", dir.path()),
                            "@OTHER_UID@", std::to_string(::geteuid() + 1));
     };
     for (const auto &[name, contents] : c.files)
@@ -165,7 +168,7 @@ TEST_P(Transcript, PrintsWhatItShows)
     };
     const bool own_tree = has("--tree"), example = !own_tree && !has("--no-example");
     if (example)
-        args.insert(args.begin(), {"--tree", lumosh::test::examples_dir() + "/switch.par"});
+        args.insert(args.begin(), {"--tree", lumosh::test::example_image()});
     if (example && !has("--runtime-dir") && !has("--no-serve") && !has("--serve"))
         args.insert(args.begin(), "--serve");
     args.erase(std::remove(args.begin(), args.end(), "--no-example"), args.end());

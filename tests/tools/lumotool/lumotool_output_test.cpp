@@ -262,6 +262,15 @@ TEST_F(LumotoolOutput, DiffJsonIsTheTreeOfDifferences)
     r = run({"diff", "--json", path("old.cfg"), path("new.cfg")});
     EXPECT_EQ(parsed(r)["differences"], json({entry("-", "zone a", {entry("-", "  member 1")}), entry("+", "zone b")}));
 
+    // One space of indentation is still a top-level line, as the library
+    // reads it: not a child of the block printed above it.
+    write("old.cfg", "interface fc1/1\n  shutdown\n x\n");
+    write("new.cfg", "interface fc1/1\n  no shutdown\n y\n");
+    r = run({"diff", "--json", path("old.cfg"), path("new.cfg")});
+    EXPECT_EQ(parsed(r)["differences"],
+              json({entry(" ", "interface fc1/1", {entry("-", "  shutdown"), entry("+", "  no shutdown")}),
+                    entry("-", " x"), entry("+", " y")}));
+
     r = run({"diff", "--json", path("old.cfg"), path("old.cfg")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(parsed(r), json({{"same", true}, {"differences", json::array()}}));

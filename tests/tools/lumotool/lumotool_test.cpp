@@ -9,6 +9,7 @@
 
 #include <lumoboot.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -348,14 +349,85 @@ TEST_F(Lumotool, DiffStatusAndForms)
     EXPECT_EQ(r.status, 2);
 }
 
-// The example image is what the tool builds from its description.
-TEST_F(Lumotool, ExampleImageMatchesItsDescription)
+// The example image as the tool builds it, held to what its description
+// says rather than to an image an earlier build made: it passes the image
+// check and the cycle check, holds a node for every line that is neither a
+// comment nor a link (below a root of its own), and its nodes carry the
+// fields their lines give.
+TEST_F(Lumotool, ExampleImageHoldsItsDescription)
 {
     const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
     const auto r = run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(path("switch.par")), read_file(examples + "/switch.par"));
-    EXPECT_EQ(run({"tree", "check", examples + "/switch.par"}).status, 0);
+    const std::string bytes = read_file(path("switch.par"));
+    ASSERT_EQ(bytes.size() % sizeof(array_tree_node), 0u);
+    std::vector<array_tree_node> nodes(bytes.size() / sizeof(array_tree_node));
+    std::memcpy(nodes.data(), bytes.data(), bytes.size());
+    lumo_image_fault fault{};
+    ASSERT_EQ(lumo_tree_image_check(nodes.data(), bytes.size(), 0, &fault), 0) << fault.message;
+    EXPECT_EQ(cycle_check(nodes.data(), 0, 0), 0);
+
+    // Unindented lines are the root's children: nodes, or links.
+    std::size_t node_lines = 0, top_nodes = 0, top_links = 0;
+    std::istringstream description(read_file(examples + "/switch.tree"));
+    for (std::string line; std::getline(description, line);) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const bool link = line.compare(first, 2, "->") == 0;
+        node_lines += !link;
+        if (first == 0)
+            ++(link ? top_links : top_nodes);
+    }
+    EXPECT_EQ(nodes.size(), node_lines + 1);
+    EXPECT_EQ(lumo_get_be16(nodes[0].num_children), top_nodes + top_links);
+    std::size_t links_of_root = 0;
+    for (unsigned char byte : nodes[0].childlist_mask)
+        links_of_root += static_cast<std::size_t>(std::popcount(byte));
+    EXPECT_EQ(links_of_root, top_links);
+
+    const auto named = [&](const char *name) -> const array_tree_node & {
+        for (const array_tree_node &n : nodes)
+            if (std::strcmp(n.NodeName, name) == 0)
+                return n;
+        ADD_FAILURE() << "no node " << name;
+        return nodes[0];
+    };
+    // vsan  name=show_vsan help="Show VSAN information" func=show_vsan module=vsan terminal perm=0,1
+    const array_tree_node &show_vsan = named("show_vsan");
+    EXPECT_STREQ(show_vsan.Token, "vsan");
+    EXPECT_STREQ(show_vsan.Help, "Show VSAN information");
+    EXPECT_STREQ(show_vsan.Func_ID, "show_vsan");
+    EXPECT_STREQ(show_vsan.module_id, "vsan");
+    EXPECT_EQ(lumo_get_be32(show_vsan.action), LUMO_ACTION_TERMINAL);
+    EXPECT_EQ(show_vsan.permissions_mask[0], 0x03); // bits 0 and 1, stored order
+    // <1-4094>  name=vsan_id param=VSAN_MULTI_RANGE:1..4094 param_help="VSAN number or range" terminal
+    const array_tree_node &vsan_id = named("vsan_id");
+    ASSERT_EQ(lumo_get_be16(vsan_id.num_params), 1u);
+    EXPECT_EQ(lumo_get_be32(vsan_id.params[0].type), static_cast<std::uint32_t>(TYPE_VSAN_MULTI_RANGE));
+    EXPECT_EQ(lumo_get_be32(vsan_id.params[0].min), 1u);
+    EXPECT_EQ(lumo_get_be32(vsan_id.params[0].max), 4094u);
+    EXPECT_STREQ(vsan_id.params[0].help, "VSAN number or range");
+    // terminal  name=config ... submode submode_help="Configuration mode" prompt="config" terminal
+    const array_tree_node &config = named("config");
+    EXPECT_EQ(lumo_get_be32(config.action), LUMO_ACTION_SUBMODE | LUMO_ACTION_TERMINAL);
+    EXPECT_STREQ(config.SubMode_Prompt, "config");
+    EXPECT_STREQ(config.SubMode_Help, "Configuration mode");
+    // interface  name=intf_select ... intf_mask=0x1
+    EXPECT_EQ(lumo_get_be64(named("intf_select").intf_mask), 0x1u);
+    EXPECT_EQ(run({"tree", "check", path("switch.par")}).status, 0);
+}
+
+// Not a test of the build: tells when the committed copy of the example
+// image, which the README starts lumosh on, needs building again after its
+// description changed (lumotool tree build examples/switch.tree -o
+// examples/switch.par).
+TEST_F(Lumotool, CommittedExampleImageIsCurrent)
+{
+    const std::string examples = std::string(LUMO_SOURCE_DIR) + "/examples";
+    ASSERT_EQ(run({"tree", "build", examples + "/switch.tree", "-o", path("switch.par")}).status, 0);
+    EXPECT_TRUE(read_file(path("switch.par")) == read_file(examples + "/switch.par"))
+        << "examples/switch.par is older than examples/switch.tree";
 }
 
 TEST_F(Lumotool, EveryCommandHasHelp)

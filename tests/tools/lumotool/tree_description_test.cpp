@@ -139,8 +139,12 @@ TEST(TreeDescription, SixtyFourBitMasksTakeTheirWholeRange)
 TEST(TreeDescription, TooManyChildrenIsRefused)
 {
     std::string text = "a\n";
-    for (int i = 0; i < 193; ++i)
+    for (int i = 0; i < 192; ++i)
         text += "  k" + std::to_string(i) + "\n";
+    const auto all = build_tree(text);
+    ASSERT_TRUE(all.ok()) << all.error;
+    EXPECT_EQ(lumo_get_be16(node(all, 1).num_children), 192);
+    text += "  k192\n";
     const auto r = build_tree(text);
     EXPECT_EQ(r.error, "line 194: node a has more than 192 children");
 }

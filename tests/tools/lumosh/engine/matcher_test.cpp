@@ -105,6 +105,52 @@ TEST(Matcher, TableOfLines)
     }
 }
 
+// A keyword typed in full is that keyword, even where a longer one starts
+// with it; cut shorter, it is ambiguous between the two.
+TEST(Matcher, ExactKeywordBeatsALongerOneItPrefixes)
+{
+    const built_tree t(R"(
+ip  help="IP" terminal
+ipv6  help="IPv6" terminal
+  route  terminal
+)");
+    const std::vector<case_row> cases = {
+        {"ip", match_status::complete, 0, {"ip"}},
+        {"IP", match_status::complete, 0, {"ip"}},
+        {"ipv", match_status::complete, 0, {"ipv6"}},
+        {"ipv6 route", match_status::complete, 0, {"ipv6", "ipv6_route"}},
+        {"i", match_status::ambiguous, 0, {}},
+        {"ip route", match_status::invalid, 1, {}},
+    };
+    for (const case_row &c : cases) {
+        matched_line m;
+        match_from_root(t, c.line, m);
+        EXPECT_EQ(status_name(m.status()), status_name(c.status)) << "line: " << c.line;
+        if (c.status != match_status::complete) {
+            EXPECT_EQ(m.error_token(), c.error_token) << "line: " << c.line;
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const match_step &s : m.path())
+            names.emplace_back(t.view.name(s.node));
+        EXPECT_EQ(names, c.path_names) << "line: " << c.line;
+    }
+}
+
+// The view keeps all 192 children of a node, the last one too.
+TEST(Matcher, ReachesTheLastOfAllChildren)
+{
+    std::string description = "top\n";
+    for (int i = 0; i < LUMO_TREE_MAX_CHILDREN; ++i)
+        description += "  k" + std::to_string(i) + " terminal\n";
+    const built_tree t(description);
+    for (const char *line : {"top k0", "top k191", "top k19"}) {
+        matched_line m;
+        match_from_root(t, line, m);
+        EXPECT_EQ(status_name(m.status()), "complete") << line;
+    }
+}
+
 TEST(Matcher, LeadingNo)
 {
     const built_tree t(fixture_tree);

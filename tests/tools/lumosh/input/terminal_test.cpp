@@ -81,7 +81,7 @@ pid_t start_on_terminal(const pty_master &pty, const lumo::test::temp_dir &dir, 
                         const std::vector<std::pair<std::string, std::string>> &env = {})
 {
     const std::string slave = pty.slave_path();
-    std::vector<std::string> all{"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"};
+    std::vector<std::string> all{"--serve", "--tree", lumosh::test::example_image(), "--user", "tester"};
     all.insert(all.end(), args.begin(), args.end());
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -214,7 +214,7 @@ TEST(LumoshTerminal, NoticeReachesEveryListedTerminal)
     cfmakeraw(&t);
     tcsetattr(slave_fd, TCSANOW, &t);
     const std::string name = pty.slave_path().substr(std::strlen("/dev/"));
-    const auto r = lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::examples_dir() + "/switch.par", "--user",
+    const auto r = lumosh::test::run_lumosh(dir, {"--tree", lumosh::test::example_image(), "--user",
                                                  "tester", "-c", "send the switch restarts at noon"},
                                            "", {{"LUMOSH_NOTIFY_TTYS", name + ",lumosh-test-no-terminal"}});
     EXPECT_EQ(r.output, "Notice sent to 1 of 2 terminal sessions\n");

@@ -14,7 +14,7 @@ lumosh::test::run_result run(const std::string &input)
 {
     static lumo::test::temp_dir dir;
     return lumosh::test::run_lumosh(dir,
-                                    {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--user", "tester"},
+                                    {"--serve", "--tree", lumosh::test::example_image(), "--user", "tester"},
                                    input);
 }
 
@@ -97,7 +97,7 @@ TEST(LumoshBadInput, NoControlCharacterReachesTheTerminal)
     };
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(dir,
-                                                {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par",
+                                                {"--serve", "--tree", lumosh::test::example_image(),
                                                  "--user", c.user, "--config",
                                                  lumosh::test::examples_dir() + "/running.cfg"},
                                                 c.line + "\n");

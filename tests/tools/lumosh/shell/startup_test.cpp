@@ -137,7 +137,7 @@ TEST(LumoshStartup, ConfigurationTextsAsTheLibraryTakesThem)
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(
             dir,
-            {"--serve", "--tree", lumosh::test::examples_dir() + "/switch.par", "--config", dir / c.config, "-c",
+            {"--serve", "--tree", lumosh::test::example_image(), "--config", dir / c.config, "-c",
              fill(c.line)},
             "");
         EXPECT_EQ(r.output, fill(c.output)) << c.config << ": " << c.line;
@@ -182,7 +182,7 @@ TEST(LumoshStartup, FilesNamedInCommandsStayInTheConfigurationFolder)
         {"old", "% old" + refused},
         {"missing.cfg", "% missing.cfg: cannot open: No such file or directory\n"},
     };
-    const std::string tree = lumosh::test::examples_dir() + "/switch.par";
+    const std::string tree = lumosh::test::example_image();
     for (const auto &c : cases) {
         const auto r = lumosh::test::run_lumosh(
             dir, {"--serve", "--tree", tree, "--config", folder + "/running.cfg", "-c", "show running-config diff " + c.name},
@@ -202,7 +202,7 @@ TEST(LumoshStartup, TroubleIsOneLineAndStatus2)
 {
     lumo::test::temp_dir dir;
     lumo::test::write_file(dir / "zero", std::string("a\0b\n", 4));
-    const std::string tree = lumosh::test::examples_dir() + "/switch.par";
+    const std::string tree = lumosh::test::example_image();
     const bool have_full = access("/dev/full", W_OK) == 0;
     const struct {
         std::vector<std::string> args;

@@ -15,7 +15,7 @@ long long run_ms(lumo::test::temp_dir &dir, const std::string &input,
 {
     const auto start = std::chrono::steady_clock::now();
     r = lumosh::test::run_lumosh(dir,
-                                 {"--serve", "--timeout", "2000", "--tree", lumosh::test::examples_dir() + "/switch.par",
+                                 {"--serve", "--timeout", "2000", "--tree", lumosh::test::example_image(),
                                   "--user", "tester"},
                                  input, env);
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -128,6 +128,8 @@ TEST(Lexers, Vsans)
         {"vsan range reversed", TYPE_VSAN_RANGE, 0, 0, 0, 0, "20-10", nullptr},
         {"vsan multi", TYPE_VSAN_MULTI_RANGE, 1, 4094, 0, 0, "1-3,5", "Vsan Multi Range:  1 - 3, 5 - 5"},
         {"vsan multi narrowed", TYPE_VSAN_MULTI_RANGE, 1, 100, 0, 0, "101", nullptr},
+        {"vsan multi from 0 still no VSAN 0", TYPE_VSAN_MULTI_RANGE, 0, 100, 0, 0, "0", nullptr},
+        {"vsan multi from 0 starts at 1", TYPE_VSAN_MULTI_RANGE, 0, 100, 0, 0, "1-100", "Vsan Multi Range:  1 - 100"},
         {"vsan multi unset range", TYPE_VSAN_MULTI_RANGE, 0, 0, 0, 0, "4094", "Vsan Multi Range:  4094 - 4094"},
         {"vsan multi never past 4094", TYPE_VSAN_MULTI_RANGE, 1, 5000, 0, 0, "4095", nullptr},
     });
